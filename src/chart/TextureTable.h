@@ -1,0 +1,59 @@
+// The chart window's shared textures: 64 entries, each a picture file name, a reference count, a
+// GL texture name and the decoded picture (kept for re-uploading into a new GL context), plus the
+// window's display-list allocator.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "render/RgbImage.h"
+
+class CGLRenderer;
+
+class CTextureTable {
+ public:
+  static constexpr int kEntryCount = 64;
+  static constexpr int kNameCapacity = 128;
+
+  CTextureTable();
+  ~CTextureTable();
+  CTextureTable(const CTextureTable&) = delete;
+  CTextureTable& operator=(const CTextureTable&) = delete;
+
+  // Not owned. Without a GL-capable renderer the texture operations do nothing.
+  void SetRenderer(CGLRenderer* renderer);
+  CGLRenderer* Renderer() const { return RendererPtr; }
+  // Where bare texture names are looked up (the program directory's "Textures").
+  void SetTexturesDirectory(const std::string& directory);
+  const std::string& TexturesDirectory() const { return Directory; }
+
+  int AcquireTexture(const char* name);
+  // Entry index while still referenced, 0 when freed, 64 when no entry has the id.
+  int ReleaseTextureRef(int id, int count);
+  // Copies the entry's name into buffer (capacity characters with terminator); false and "" when
+  // no entry has the id.
+  bool GetTextureName(int id, char* buffer, size_t capacity) const;
+  bool GetTextureSize(int id, int& width, int& height) const;
+  void ReuploadTextures();
+  void DeleteTextures();
+  int AllocateDisplayLists(int n);
+
+  // Inspection for callers that need it (texture page, tests).
+  int ReferenceCount(int id) const;
+
+ private:
+  struct Entry {
+    int RefCount = 0;
+    unsigned GlId = 0;
+    char Name[kNameCapacity] = {};
+    std::unique_ptr<RgbImage> Image;
+  };
+  bool GlCapable() const;
+  void FreeEntry(Entry& entry);
+
+  CGLRenderer* RendererPtr = nullptr;
+  std::string Directory;
+  Entry Entries[kEntryCount];
+  int ListCounter = 1;
+};
