@@ -23,6 +23,7 @@ class CChartArchive {
   CChartArchive(const CChartArchive&) = delete;
   CChartArchive& operator=(const CChartArchive&) = delete;
 
+  // Capacity becomes size when size is above 128; a new empty buffer replaces the old one.
   bool AllocateBuffer(unsigned size);
 
   bool IsStoring() const { return Storing != 0; }
@@ -33,7 +34,10 @@ class CChartArchive {
   void SetVersion(int value) { Version = value; }
   int GetVersion() const { return Version; }
 
+  // Both return 0 at once for n == 0 or a null pointer, and when called against the archive's
+  // direction (Write while loading, Read while storing).
   size_t Write(const void* source, size_t n);
+  // Bytes missing at the end of the data are delivered as zero and mark the archive failed.
   size_t Read(void* destination, size_t n);
 
   // Any 4-byte value (int, unsigned, float, packed colour) in little-endian order.
@@ -43,13 +47,24 @@ class CChartArchive {
   void SerializeDouble(double& value);
   // Storing: writes n bytes and returns n. Loading: returns the bytes delivered.
   size_t SerializeBytes(void* data, size_t n);
-  // Length-prefixed text, no terminator. See the loading rules in the implementation.
+  // Length-prefixed text (4-byte length L, then L characters, no terminator).
+  // Storing: writes text (null counts as empty) and returns it.
+  // Loading:
+  //  - into a buffer (text not null, capacity > 0): keeps the first capacity - 1 characters,
+  //    skips the rest of the stored text, returns text;
+  //  - text null: returns a new string of L + 1 characters (delete[] by the caller), or null for
+  //    L == 0 or a failed allocation;
+  //  - capacity 0 and text not null: text is a heap string from new[] owned by the caller; a
+  //    non-empty stored text replaces it (the old one is deleted) and the new string is returned.
+  // A length beyond the remaining bytes reads nothing more, marks the archive failed and gives ""
+  // (or null when text is null).
   char* SerializeString(char* text, size_t capacity);
 
-  // Loading ran past the end of the data: no byte from outside was delivered (missing bytes read
-  // as zero) and every later marker check fails.
+  // Loading ran past the end of the data: no byte from outside was delivered and every later
+  // marker check fails.
   bool HasFailed() const { return Failed; }
-  // Bytes still available to read (buffer plus device); used to check counts before allocating.
+  // Bytes still available to read (buffer plus device); 0 while storing. Callers check counts
+  // and lengths read from the stream against it before allocating anything.
   virtual uint64_t RemainingBytes() const;
 
   unsigned Capacity() const { return CapacityBytes; }
@@ -61,6 +76,8 @@ class CChartArchive {
   virtual size_t DeviceWrite(const void* source, size_t count);
   virtual uint64_t DeviceRemaining() const { return 0; }
 
+  void ReleaseBuffer();
+
   int Storing;
   int PropertiesOnly = 0;
   int SaveAll = 0;
@@ -71,7 +88,8 @@ class CChartArchive {
   uint8_t* Limit = nullptr;
   bool Failed = false;
 
-  friend int CheckSignature(CChartArchive& archive, int32_t marker);
+ private:
+  void SkipBytes(uint64_t n);
 };
 
 // Transfers a marker; on load a different value (or a failed archive) gives 19.
@@ -80,11 +98,12 @@ int CheckSignature(CChartArchive& archive, int32_t marker);
 class CFileArchive : public CChartArchive {
  public:
   explicit CFileArchive(bool storing);
-  ~CFileArchive() override;  // flushes and closes; failures set last error 1
+  ~CFileArchive() override;  // Close()
   bool Open(const char* path, unsigned bufferSize);
-  // Flushes and closes now; false (and last error 1) when either fails.
+  // Storing: flushes the buffer; then flushes and closes the file. A failed flush or close sets
+  // last error 1. False when the file could not be written completely (short writes included).
   bool Close();
-  uint64_t RemainingBytes() const override;
+  bool IsOpen() const { return File != nullptr; }
 
  protected:
   size_t DeviceRead(void* destination, size_t count) override;
@@ -94,15 +113,17 @@ class CFileArchive : public CChartArchive {
  private:
   FILE* File = nullptr;
   uint64_t FileSize = 0;
+  uint64_t FilePosition = 0;
+  bool WriteFailed = false;
 };
 
 class CMemoryArchive : public CChartArchive {
  public:
   explicit CMemoryArchive(unsigned initialSize);
+  // Sets the direction and puts the cursor at the buffer start. Loading reads back exactly the
+  // bytes written since the last Rewind(true).
   void Rewind(bool storing);
-  // Bytes written since the last Rewind(true) (the end of valid data for reading).
-  size_t WrittenBytes() const { return Written; }
-  uint64_t RemainingBytes() const override;
+  size_t WrittenBytes() const;
 
  protected:
   void Overflow(size_t needed) override;

@@ -1,0 +1,187 @@
+#include "chart/TextureTable.h"
+
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "base/Errors.h"
+#include "base/Paths.h"
+#include "render/GLRenderer.h"
+
+namespace {
+
+void LowerAscii(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
+}  // namespace
+
+CTextureTable::CTextureTable() = default;
+
+// GL objects are not touched here: the context may already be gone. The owner calls
+// DeleteTextures while its context is current.
+CTextureTable::~CTextureTable() = default;
+
+void CTextureTable::SetRenderer(CGLRenderer* renderer) { RendererPtr = renderer; }
+
+void CTextureTable::SetTexturesDirectory(const std::string& directory) { Directory = directory; }
+
+bool CTextureTable::GlCapable() const { return RendererPtr && RendererPtr->IsGLCapable(); }
+
+void CTextureTable::FreeEntry(Entry& entry) {
+  if (entry.GlId != 0) {
+    GLuint id = entry.GlId;
+    glDeleteTextures(1, &id);
+  }
+  entry.RefCount = 0;
+  entry.GlId = 0;
+  std::memset(entry.Name, 0, sizeof entry.Name);
+  entry.Image.reset();
+}
+
+int CTextureTable::AcquireTexture(const char* name) {
+  if (!name) return 0;
+  std::string lowered(name);
+  LowerAscii(lowered);
+  if (!GlCapable()) return 0;
+  // A longer name would not fit the entry; cutting it could name another picture.
+  if (lowered.size() >= static_cast<size_t>(kNameCapacity)) return 0;
+
+  for (Entry& entry : Entries) {
+    if (entry.RefCount > 0 && lowered == entry.Name) {
+      ++entry.RefCount;
+      return static_cast<int>(entry.GlId);
+    }
+  }
+
+  Entry* slot = nullptr;
+  for (Entry& entry : Entries) {
+    if (entry.RefCount <= 0) {
+      slot = &entry;
+      break;
+    }
+  }
+  if (!slot) return 0;
+  FreeEntry(*slot);
+
+  if (!IsPathWithDir(lowered.c_str())) {
+    if (!DirectoryExists(Directory.c_str())) {
+      SetLastErrorCode(ERR_NO_TEXTURE_DIR);
+      return 0;
+    }
+    if (!Directory.empty() && chdir(Directory.c_str()) != 0) {
+      SetLastErrorCode(ERR_NO_TEXTURE_DIR);
+      return 0;
+    }
+  }
+
+  std::unique_ptr<RgbImage> image = RendererPtr->LoadTextureImage(lowered.c_str());
+  if (!image) return 0;
+
+  GLuint id = 0;
+  RendererPtr->UploadTexture(image.get(), id, GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_REPEAT);
+  if (id == 0) return 0;  // no texture name could be had: the entry stays free
+
+  std::memcpy(slot->Name, lowered.c_str(), lowered.size() + 1);
+  slot->GlId = id;
+  slot->Image = std::move(image);
+  slot->RefCount = 1;
+  return static_cast<int>(id);
+}
+
+int CTextureTable::ReleaseTextureRef(int id, int count) {
+  for (int i = 0; i < kEntryCount; ++i) {
+    Entry& entry = Entries[i];
+    if (id == 0 || entry.GlId != static_cast<unsigned>(id)) continue;
+    entry.RefCount -= count;
+    if (entry.RefCount > 0) return i;
+    FreeEntry(entry);
+    return 0;
+  }
+  return kEntryCount;
+}
+
+bool CTextureTable::GetTextureName(int id, char* buffer, size_t capacity) const {
+  if (buffer && capacity > 0) buffer[0] = '\0';
+  for (const Entry& entry : Entries) {
+    if (id == 0 || entry.GlId != static_cast<unsigned>(id)) continue;
+    if (buffer && capacity > 0) {
+      size_t n = std::min(std::strlen(entry.Name), capacity - 1);
+      std::memcpy(buffer, entry.Name, n);
+      buffer[n] = '\0';
+    }
+    return true;
+  }
+  return false;
+}
+
+bool CTextureTable::GetTextureSize(int id, int& width, int& height) const {
+  width = height = 256;
+  for (const Entry& entry : Entries) {
+    if (id == 0 || entry.GlId != static_cast<unsigned>(id)) continue;
+    if (entry.Image) {
+      width = entry.Image->Width;
+      height = entry.Image->Height;
+    }
+    return true;
+  }
+  return false;
+}
+
+int CTextureTable::ReferenceCount(int id) const {
+  for (const Entry& entry : Entries) {
+    if (id != 0 && entry.GlId == static_cast<unsigned>(id)) return entry.RefCount;
+  }
+  return 0;
+}
+
+void CTextureTable::ReuploadTextures() {
+  if (!GlCapable()) return;
+  // Names are generated in increasing order until each stored id has been handed out, so that
+  // later generations do not collide with the ids the elements hold; the names generated on the
+  // way that no entry uses are given back. Only names generated here are deleted.
+  std::vector<GLuint> used;
+  std::vector<GLuint> generated;
+  GLuint last = 0;
+  for (Entry& entry : Entries) {
+    if (entry.GlId == 0) continue;
+    used.push_back(entry.GlId);
+    while (last < entry.GlId) {
+      GLuint name = 0;
+      glGenTextures(1, &name);
+      if (name <= last) break;  // not handed out in order (or no context): stop generating
+      generated.push_back(name);
+      last = name;
+    }
+    GLuint id = entry.GlId;
+    RendererPtr->UploadTexture(entry.Image.get(), id, GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_REPEAT);
+  }
+  for (GLuint name : generated) {
+    if (std::find(used.begin(), used.end(), name) == used.end()) glDeleteTextures(1, &name);
+  }
+}
+
+void CTextureTable::DeleteTextures() {
+  if (GlCapable()) {
+    for (Entry& entry : Entries) {
+      if (entry.GlId != 0 && glIsTexture(entry.GlId)) {
+        GLuint id = entry.GlId;
+        glDeleteTextures(1, &id);
+      }
+    }
+  }
+  for (Entry& entry : Entries) {
+    entry.GlId = 0;  // already deleted above (or not a texture of this context)
+    FreeEntry(entry);
+  }
+}
+
+int CTextureTable::AllocateDisplayLists(int n) {
+  if (GlCapable()) return static_cast<int>(glGenLists(n));
+  return ListCounter++;
+}

@@ -1,0 +1,176 @@
+#include "core/ChartObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Errors.h"
+#include "chart/Chart.h"
+#include "chart/ChartWindow.h"
+#include "persist/Archive.h"
+
+namespace {
+
+constexpr size_t kTextureNameCapacity = 256;
+
+// Rectangles read from a file may hold any double; the result must stay a valid int32.
+int32_t OffsetBy(int32_t origin, int64_t extent, double fraction) {
+  double offset = static_cast<double>(extent) * fraction;
+  if (std::isnan(offset)) offset = 0.0;
+  offset = std::clamp(offset, -1e12, 1e12);  // far beyond any int32 result
+  const int64_t position = origin + static_cast<int64_t>(offset);  // truncates toward zero
+  return static_cast<int32_t>(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+// ---- CChartObject ---------------------------------------------------------------------------
+
+void CChartObject::GetIdentity(ObjectIdentity& out) const {
+  out.ChartNumber = ChartNumber;
+  out.TypeId = TypeId;
+  out.InstanceNo = InstanceNo;
+  out.Reserved = Reserved;
+}
+
+int32_t CChartObject::GetChartNumber() const { return ChartNumber & 0xFF; }
+
+int CChartObject::Serialize(CChartArchive& ar) {
+  if (!ar.IsPropertiesOnly()) {
+    ar.SerializeInt(ChartNumber);
+    ar.SerializeInt(TypeId);
+    ar.SerializeInt(InstanceNo);
+    ar.SerializeInt(Reserved);
+  }
+  return CheckSignature(ar, kMarkerObjectEnd);
+}
+
+int CChartObject::CheckTree(int) { return 0; }
+
+bool CChartObject::FindObject(int32_t typeId, int32_t instanceNo, CChartObject*& out) {
+  if (TypeId != typeId || InstanceNo != instanceNo) return false;
+  out = this;
+  return true;
+}
+
+bool CChartObject::IsKindOf(int32_t classId) const { return classId == kClassChartObject; }
+
+// ---- CChartNode -----------------------------------------------------------------------------
+
+CChartNode::CChartNode(const RelativeRectangle& relRect, CChartNode* parent, CChart* chart)
+    : Parent(parent), Chart(chart), RelRect(relRect) {}
+
+CChartNode::~CChartNode() { ReleaseTexture(TextureId); }
+
+bool CChartNode::IsKindOf(int32_t classId) const {
+  return classId == kClassChartNode || CChartObject::IsKindOf(classId);
+}
+
+CChartWindow* CChartNode::GetWindow() const { return Chart ? Chart->Window : nullptr; }
+
+bool CChartNode::HitTest(int32_t x, int32_t y) const {
+  return PixelRect.Left <= x && x < PixelRect.Right && PixelRect.Top <= y && y < PixelRect.Bottom;
+}
+
+void CChartNode::Initialize() { EnablePages(); }
+
+bool CChartNode::FindInChart(int32_t typeId, int32_t instanceNo, CChartObject*& out) {
+  out = nullptr;
+  return Chart ? Chart->FindInChart(typeId, instanceNo, out) : false;
+}
+
+void CChartNode::ReleaseTexture(int32_t& textureId) {
+  if (textureId == 0) return;
+  CChartWindow* window = GetWindow();
+  if (window == nullptr) return;
+  window->ReleaseTextureRef(textureId, 1);
+  textureId = 0;
+}
+
+int CChartNode::DisablePages() { return 0; }
+
+void CChartNode::EnablePages() {}
+
+void CChartNode::RecreateResources() {}
+
+void CChartNode::PlaceInParent(const PixelRectangle& parent) {
+  const int64_t width = static_cast<int64_t>(parent.Right) - parent.Left;
+  const int64_t height = static_cast<int64_t>(parent.Bottom) - parent.Top;
+  PixelRect.Left = OffsetBy(parent.Left, width, RelRect.RelLeft);
+  PixelRect.Right = OffsetBy(parent.Left, width, RelRect.RelRight);
+  PixelRect.Top = OffsetBy(parent.Top, height, RelRect.RelTop);
+  PixelRect.Bottom = OffsetBy(parent.Top, height, RelRect.RelBottom);
+}
+
+void CChartNode::PlaceInParentScene(const SceneRectangle& parent) {
+  const double width = parent.XRight - parent.XLeft;
+  const double height = parent.YTop - parent.YBottom;
+  GLRect.XLeft = parent.XLeft + width * RelRect.RelLeft;
+  GLRect.XRight = parent.XLeft + width * RelRect.RelRight;
+  GLRect.YBottom = parent.YBottom + (1.0 - RelRect.RelBottom) * height;
+  GLRect.YTop = parent.YBottom + (1.0 - RelRect.RelTop) * height;
+}
+
+void CChartNode::SetPixelRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  const PixelRectangle old = PixelRect;
+  if (old.Right != old.Left && old.Top != old.Bottom) {
+    const double kx = (RelRect.RelRight - RelRect.RelLeft) /
+                      (static_cast<double>(old.Right) - static_cast<double>(old.Left));
+    const double ky = (RelRect.RelTop - RelRect.RelBottom) /
+                      (static_cast<double>(old.Top) - static_cast<double>(old.Bottom));
+    const double x1 = RelRect.RelLeft + kx * (static_cast<double>(left) - old.Left);
+    const double x2 = RelRect.RelLeft + kx * (static_cast<double>(right) - old.Left);
+    const double y1 = RelRect.RelBottom + ky * (static_cast<double>(top) - old.Bottom);
+    const double y2 = RelRect.RelBottom + ky * (static_cast<double>(bottom) - old.Bottom);
+    RelRect.RelLeft = std::min(x1, x2);
+    RelRect.RelRight = std::max(x1, x2);
+    RelRect.RelTop = std::min(y1, y2);
+    RelRect.RelBottom = std::max(y1, y2);
+  }
+  PixelRect = {left, top, right, bottom};
+}
+
+void CChartNode::SetTextureByName(CChart* chart, int32_t& textureId, const char* name) {
+  if (chart == nullptr || chart->Window == nullptr || name == nullptr || name[0] == '\0') return;
+  CChartWindow* window = chart->Window;
+  if (textureId != 0) window->ReleaseTextureRef(textureId, 1);
+  textureId = window->AcquireTexture(name);
+}
+
+void CChartNode::SerializeTextureReference(CChartArchive& ar, int32_t& textureId) {
+  char name[kTextureNameCapacity] = "";
+  if (ar.IsStoring()) {
+    int32_t stored = textureId;
+    ar.SerializeInt(stored);
+    if (stored != 0) {
+      if (CChartWindow* window = GetWindow()) window->GetTextureName(stored, name, sizeof name);
+      ar.SerializeString(name, sizeof name);
+    }
+    return;
+  }
+
+  int32_t stored = 0;
+  ar.SerializeInt(stored);
+  if (stored != 0) ar.SerializeString(name, sizeof name);
+  // The id in the file is only a flag: the picture is acquired again by name.
+  ReleaseTexture(textureId);
+  textureId = 0;
+  if (name[0] != '\0') SetTextureByName(Chart, textureId, name);
+}
+
+int CChartNode::Serialize(CChartArchive& ar) {
+  if (!ar.IsPropertiesOnly()) {
+    ar.SerializeDouble(RelRect.RelLeft);
+    ar.SerializeDouble(RelRect.RelRight);
+    ar.SerializeDouble(RelRect.RelBottom);
+    ar.SerializeDouble(RelRect.RelTop);
+    ar.SerializeInt(TexturePageOn);
+  }
+  ar.SerializeInt(FillWithColor);
+  for (float& c : FillColor1) ar.SerializeInt(c);
+  ar.SerializeInt(TextureMapping);
+  for (float& c : FillColor2) ar.SerializeInt(c);
+  ar.SerializeInt(FillStyle);
+  ar.SerializeInt(FillOption);
+  SerializeTextureReference(ar, TextureId);
+  return CChartObject::Serialize(ar);
+}

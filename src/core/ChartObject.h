@@ -1,0 +1,125 @@
+// The two roots of every chart's object tree: CChartObject (identity, class identity, persistence)
+// and CChartNode (placement in the parent, face fill, texture reference).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/ClassIds.h"
+
+class CChart;
+class CChartArchive;
+class CChartWindow;
+class CPropertyPage;
+
+struct ObjectIdentity {
+  int32_t ChartNumber = 0;
+  int32_t TypeId = kTypeNone;
+  int32_t InstanceNo = -1;
+  int32_t Reserved = -1;
+};
+
+// Window client pixels, y downward.
+struct PixelRectangle {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Right = 0;
+  int32_t Bottom = 0;
+  bool operator==(const PixelRectangle&) const = default;
+};
+
+// Fractions of the parent's width and height, y measured downward from the parent's top.
+struct RelativeRectangle {
+  double RelLeft = 0.0;
+  double RelRight = 1.0;
+  double RelBottom = 1.0;
+  double RelTop = 0.0;
+  bool operator==(const RelativeRectangle&) const = default;
+};
+
+// Scene (OpenGL) units, y upward.
+struct SceneRectangle {
+  double XLeft = 0.0;
+  double XRight = 0.0;
+  double YBottom = 0.0;
+  double YTop = 0.0;
+  bool operator==(const SceneRectangle&) const = default;
+};
+
+constexpr RelativeRectangle kWholeParent{0.0, 1.0, 1.0, 0.0};
+
+class CChartObject {
+ public:
+  CChartObject() = default;
+  virtual ~CChartObject() = default;
+  CChartObject(const CChartObject&) = delete;
+  CChartObject& operator=(const CChartObject&) = delete;
+
+  virtual void GetIdentity(ObjectIdentity& out) const;
+  // The low byte of ChartNumber.
+  virtual int32_t GetChartNumber() const;
+  virtual int Serialize(CChartArchive& ar);
+  virtual int CheckTree(int check);
+  // True (and out := the object) for the first object of the subtree with this TypeId and
+  // InstanceNo; out is left alone when nothing matches.
+  virtual bool FindObject(int32_t typeId, int32_t instanceNo, CChartObject*& out);
+  virtual bool IsKindOf(int32_t classId) const;
+
+  int32_t ChartNumber = 0;
+  int32_t TypeId = kTypeNone;
+  int32_t InstanceNo = -1;
+  int32_t Reserved = -1;
+};
+
+class CChartNode : public CChartObject {
+ public:
+  CChartNode(const RelativeRectangle& relRect, CChartNode* parent, CChart* chart);
+  ~CChartNode() override;
+
+  int Serialize(CChartArchive& ar) override;
+  bool IsKindOf(int32_t classId) const override;
+
+  // Left <= x < Right and Top <= y < Bottom.
+  virtual bool HitTest(int32_t x, int32_t y) const;
+  virtual void Initialize();
+  virtual bool FindInChart(int32_t typeId, int32_t instanceNo, CChartObject*& out);
+  // Gives one reference of a non-zero id back to the chart window's texture table and clears it.
+  virtual void ReleaseTexture(int32_t& textureId);
+  virtual int DisablePages();
+  virtual void EnablePages();
+  virtual void RecreateResources();
+
+  void PlaceInParent(const PixelRectangle& parentPixelRect);
+  void PlaceInParentScene(const SceneRectangle& parentSceneRect);
+  // Converts a new pixel rectangle back to fractions through the current pixel/fraction mapping;
+  // a current rectangle of zero width or height has none, and the fractions are kept.
+  void SetPixelRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  PixelRectangle GetPixelRect() const { return PixelRect; }
+  SceneRectangle GetSceneRect() const { return GLRect; }
+
+  // Nothing for a null chart (or one without window) or an empty name; otherwise releases the old
+  // id and takes the table's id for the name (0 when the picture cannot be had).
+  void SetTextureByName(CChart* chart, int32_t& textureId, const char* name);
+  // A texture reference as records carry it: the id (zero or not), then the picture's file name
+  // when it is not zero. Loading acquires the named picture.
+  void SerializeTextureReference(CChartArchive& ar, int32_t& textureId);
+
+  // The window that shows the chart of this node, or null.
+  CChartWindow* GetWindow() const;
+
+  CChartNode* Parent;
+  CChart* Chart;
+  PixelRectangle PixelRect;
+  RelativeRectangle RelRect;
+  SceneRectangle GLRect;
+  int32_t TextureId = 0;
+  CPropertyPage* TexturePage = nullptr;
+  int32_t TexturePageOn = 0;
+  int32_t FillWithColor = 1;
+  float FillColor1[3] = {1.0f, 1.0f, 1.0f};
+  float FillColor2[3] = {1.0f, 1.0f, 1.0f};
+  int32_t FillStyle = 40;
+  int32_t FillOption = 0;
+  int32_t TextureMapping = 1;
+  int32_t TextureMappingParam = 0;
+};

@@ -1,0 +1,44 @@
+#include "core/Element.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "chart/Chart.h"
+#include "chart/ChartWindow.h"
+#include "render/GLRenderer.h"
+
+void CopyName(char* buffer, size_t max, const char* text) {
+  if (buffer == nullptr || max == 0) return;
+  const size_t length = text ? std::min(std::strlen(text), max - 1) : 0;
+  if (length > 0) std::memcpy(buffer, text, length);
+  buffer[length] = '\0';
+}
+
+CElement::CElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
+                   CChart* chart)
+    : CChartNode(relRect, parent, chart) {
+  TypeId = typeId;
+  if (chart != nullptr) {
+    ChartNumber = chart->GetChartNumber();
+    InstanceNo = chart->NextInstanceNo(typeId);
+    Reserved = 0;
+  }
+}
+
+bool CElement::IsKindOf(int32_t classId) const {
+  return classId == kClassElement || CChartNode::IsKindOf(classId);
+}
+
+void CElement::GetName(char* buffer, size_t max) const { CopyName(buffer, max, "Element"); }
+
+void CElement::DrawElement(const PixelRectangle& parentPixelRect,
+                           const SceneRectangle& parentSceneRect) {
+  CChartWindow* window = GetWindow();
+  CGLRenderer* renderer = window ? window->Renderer() : nullptr;
+  if (renderer == nullptr) return;
+  PlaceInParent(parentPixelRect);
+  if (renderer->IsGLCapable() && Chart->CurrentPass == 1) PlaceInParentScene(parentSceneRect);
+  EnablePages();
+}
+
+void CElement::PickCompare(float, float, float, float&, CElement*&) {}

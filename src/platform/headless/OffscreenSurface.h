@@ -1,0 +1,46 @@
+// Off-screen GL surface: a legacy (compatibility) context on Mesa's surfaceless EGL platform
+// drawing into a framebuffer object with an RGBA8 colour and a depth renderbuffer. Used by tests,
+// the command-line renderer, and picture export and printing inside the editor.
+#pragma once
+
+#include <memory>
+
+#include "platform/GLSurface.h"
+
+class COffscreenSurface : public IGLSurface {
+ public:
+  // Creates the surface with its pixel format chosen and set (colour 24, depth 16) and makes it
+  // current. Null when EGL or the context cannot be had.
+  static std::unique_ptr<COffscreenSurface> Create(int width, int height, int bitsPerPixel = 24,
+                                                   int dotsPerInch = 96);
+  // An unconfigured surface: ChoosePixelFormat / SetPixelFormat create the context.
+  COffscreenSurface(int width, int height, int bitsPerPixel = 24, int dotsPerInch = 96);
+  ~COffscreenSurface() override;
+
+  int ChoosePixelFormat(const PixelFormatRequest& request) override;
+  bool SetPixelFormat(int index) override;
+  bool MakeCurrent() override;
+  void ReleaseCurrent() override;
+  bool IsCurrent() const override;
+  void Swap() override;
+  int Width() const override { return W; }
+  int Height() const override { return H; }
+  bool Resize(int width, int height) override;
+  int BitsPerPixel() const override { return Bpp; }
+  int DotsPerInch() const override { return Dpi; }
+  bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgb) override;
+
+  // The request that the last ChoosePixelFormat received (what the renderer asked for).
+  const PixelFormatRequest& LastRequest() const { return Request; }
+
+ private:
+  bool CreateContext();
+  bool CreateFramebuffer();
+  void DestroyFramebuffer();
+
+  int W, H, Bpp, Dpi;
+  PixelFormatRequest Request;
+  bool FormatChosen = false;
+  void* Context = nullptr;  // EGLContext
+  unsigned Fbo = 0, ColorRb = 0, DepthRb = 0;
+};

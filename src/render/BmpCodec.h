@@ -1,0 +1,27 @@
+// Reading Windows bitmap files into RGB pictures (rows bottom first, no padding).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "render/RgbImage.h"
+
+// Largest width or height accepted.
+constexpr int kMaxBmpSide = 16384;
+
+enum class BmpDecodeError { None, OutOfMemory, Conversion, UnknownFormat };
+
+// Decodes a bitmap held in memory: with or without the 14-byte "BM" file header, a 12-byte core or
+// 40-byte info header, 1, 4, 8, 16, 24 or 32 bits per pixel, uncompressed, RLE8, RLE4 or bit
+// fields, rows stored bottom-up or top-down. Never reads outside data[0, size).
+std::unique_ptr<RgbImage> DecodeBmp(const uint8_t* data, size_t size, BmpDecodeError& error);
+
+// Reads the file and decodes it. Failures are shown in a message box titled "Error" on the focus
+// host and give null.
+std::unique_ptr<RgbImage> LoadBmpAsRgb(const char* path);
+
+// Loads a texture picture by name, relative to the current directory. The file is looked up with
+// the case of each path component ignored; a name whose file part begins with '.' counts as
+// missing. A missing file records error 35 with "Texture <name> not found." and gives null.
+std::unique_ptr<RgbImage> LoadTextureFile(const char* name);

@@ -1,0 +1,215 @@
+#include "render/GLRenderer.h"
+
+#include <GL/glu.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "platform/FontRasterizer.h"
+#include "platform/GLSurface.h"
+#include "platform/WindowHost.h"
+#include "render/BmpCodec.h"
+
+CRenderer::~CRenderer() = default;
+
+CGLRenderer::CGLRenderer() : CRenderer(kDrawingModeGL) {}
+
+CGLRenderer::~CGLRenderer() = default;
+
+bool CGLRenderer::SetupPixelFormat(IGLSurface* surface, bool keepDeviceDepth, uint32_t flags) {
+  if (surface == nullptr) return false;
+
+  PixelFormatRequest request;
+  request.Flags = flags;
+  request.ColorBits = surface->BitsPerPixel();
+  if (!keepDeviceDepth && request.ColorBits < 16) request.ColorBits = 16;
+  request.DepthBits = 16;
+
+  const int index = surface->ChoosePixelFormat(request);
+  if (index == 0) {
+    FocusHost().MessageBox("ChoosePixelFormat failed", "Error");
+    return false;
+  }
+  if (!surface->SetPixelFormat(index)) {
+    FocusHost().MessageBox("SetPixelFormat failed", "Error");
+    return false;
+  }
+  return true;
+}
+
+int CGLRenderer::InitScene() {
+  glClearColor(ClearColor[0], ClearColor[1], ClearColor[2], ClearColor[3]);
+  glClearDepth(1.0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 0);
+  glMatrixMode(GL_MODELVIEW);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glHint(GL_POINT_SMOOTH_HINT, GL_FASTEST);
+  glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+  glHint(GL_POLYGON_SMOOTH_HINT, GL_FASTEST);
+  return 1;
+}
+
+void CGLRenderer::SetLight(GLenum light, const float* ambient, const float* diffuse,
+                           const float* specular, const float* position) {
+  static const float kAmbient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+  static const float kDiffuse[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+  static const float kSpecular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  static const float kPosition[4] = {-0.3f, 0.0f, 1.0f, 0.0f};
+
+  glLightfv(light, GL_AMBIENT, ambient ? ambient : kAmbient);
+  glLightfv(light, GL_DIFFUSE, diffuse ? diffuse : kDiffuse);
+  glLightfv(light, GL_SPECULAR, specular ? specular : kSpecular);
+  glLightfv(light, GL_POSITION, position ? position : kPosition);
+  glEnable(light);
+}
+
+void CGLRenderer::SetViewport(const WindowRect& view) {
+  const int width = view.right - view.left;
+  const int height = view.bottom - view.top;
+  glViewport(view.left, view.top, width, height);
+  // An empty rectangle would make the aspect infinite and poison the projection.
+  Aspect = height != 0 ? static_cast<float>(static_cast<double>(width) / height) : 1.0f;
+}
+
+void CGLRenderer::SetProjection(const ProjectionParams& params) {
+  if (params.Perspective != 0) {
+    gluPerspective(params.Fovy, Aspect, params.Near, params.Far);
+  } else {
+    glOrtho(params.Left * Aspect, params.Right * Aspect, params.Bottom, params.Top, params.Near,
+            params.Far);
+  }
+}
+
+void CGLRenderer::SetupView(const WindowRect& view, const ProjectionParams& params) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  SetViewport(view);
+  SetProjection(params);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void CGLRenderer::CaptureMatrices() {
+  glGetDoublev(GL_MODELVIEW_MATRIX, ModelViewMatrix);
+  glGetDoublev(GL_PROJECTION_MATRIX, ProjectionMatrix);
+  glGetIntegerv(GL_VIEWPORT, Viewport);
+}
+
+bool CGLRenderer::UnprojectRect(const WindowRect& view, double out[4]) {
+  double z = 0.0;
+  if (!Unproject(view.left, view.top, 0.0, out[0], out[3], z)) return false;
+  return Unproject(view.right, view.bottom, 0.0, out[1], out[2], z);
+}
+
+bool CGLRenderer::Unproject(int wx, int wy, double wz, double& x, double& y, double& z) {
+  CaptureMatrices();
+  return gluUnProject(wx, wy, wz, ModelViewMatrix, ProjectionMatrix, Viewport, &x, &y, &z) ==
+         GL_TRUE;
+}
+
+namespace {
+
+// floor(v + 0.5) as an int; false for values no int can hold.
+bool RoundToPixel(double v, int& out) {
+  const double r = std::floor(v + 0.5);
+  if (!std::isfinite(r) || r < static_cast<double>(INT_MIN) || r > static_cast<double>(INT_MAX))
+    return false;
+  out = static_cast<int>(r);
+  return true;
+}
+
+}  // namespace
+
+bool CGLRenderer::Project(double x, double y, double z, int& wx, int& wy, double& wz) {
+  CaptureMatrices();
+  double px = 0.0, py = 0.0, pz = 0.0;
+  if (gluProject(x, y, z, ModelViewMatrix, ProjectionMatrix, Viewport, &px, &py, &pz) != GL_TRUE)
+    return false;
+  int rx = 0, ry = 0;
+  if (!RoundToPixel(px, rx) || !RoundToPixel(py, ry)) return false;
+  wx = rx;
+  wy = ry;
+  wz = pz;
+  return true;
+}
+
+std::unique_ptr<RgbImage> CGLRenderer::LoadTextureImage(const char* name) {
+  return LoadTextureFile(name);
+}
+
+bool CGLRenderer::UploadTexture(const RgbImage* image, GLuint& id, GLint magFilter,
+                                GLint minFilter, GLint wrapS, GLint wrapT) {
+  if (image == nullptr || image->Width < 0 || image->Height < 0) return false;
+  // glTexImage2D reads width * height * 3 bytes: never hand it a shorter block.
+  if (image->Pixels.size() <
+      static_cast<size_t>(image->Width) * static_cast<size_t>(image->Height) * 3)
+    return false;
+
+  glEnable(GL_TEXTURE_2D);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (id == 0) glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+  glTexImage2D(GL_TEXTURE_2D, 0, 3, image->Width, image->Height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+               image->Pixels.data());
+  return true;
+}
+
+void CGLRenderer::BuildFontBitmaps(IFontRasterizer& rasterizer, const LogFont& font,
+                                   int dotsPerInch, GLuint base, const unsigned char* chars,
+                                   int count) {
+  if (count <= 0 || chars == nullptr || base == 0) return;
+  std::unique_ptr<IFont> face = rasterizer.CreateFont(font, dotsPerInch);
+  if (!face) return;
+
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+  glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+
+  // Mesa drops a glBitmap with a null pointer inside a display list, advance and all.
+  static const GLubyte kEmpty[1] = {0};
+
+  for (int i = 0; i < count; ++i) {
+    const unsigned char c = chars[i];
+    GlyphBitmap glyph;
+    const bool haveGlyph = face->Glyph(c, glyph);
+
+    glNewList(base + c, GL_COMPILE);
+    if (haveGlyph) {
+      const size_t needed =
+          static_cast<size_t>(glyph.RowBytes()) * static_cast<size_t>(glyph.BlackBoxY);
+      const bool hasPicture =
+          glyph.BlackBoxX > 0 && glyph.BlackBoxY > 0 && glyph.Bits.size() >= needed;
+      // The picture's upper-left corner sits at pen + origin; glBitmap places its lower-left
+      // corner at raster position - (xorig, yorig).
+      if (hasPicture) {
+        glBitmap(glyph.BlackBoxX, glyph.BlackBoxY, static_cast<GLfloat>(-glyph.OriginX),
+                 static_cast<GLfloat>(glyph.BlackBoxY - glyph.OriginY),
+                 static_cast<GLfloat>(glyph.AdvanceX), static_cast<GLfloat>(glyph.AdvanceY),
+                 glyph.Bits.data());
+      } else {
+        glBitmap(0, 0, 0.0f, 0.0f, static_cast<GLfloat>(glyph.AdvanceX),
+                 static_cast<GLfloat>(glyph.AdvanceY), kEmpty);
+      }
+    }
+    glEndList();
+  }
+
+  glPopClientAttrib();
+}
+
+void CGLRenderer::CallTextLists(GLuint base, const char* text) {
+  if (base == 0 || text == nullptr) return;
+  glListBase(base);
+  glCallLists(static_cast<GLsizei>(std::strlen(text)), GL_UNSIGNED_BYTE, text);
+}

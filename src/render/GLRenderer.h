@@ -1,0 +1,99 @@
+// The object through which the chart code talks to OpenGL about everything that is not element
+// geometry: pixel format, per-context scene state, light, viewport and projection, conversion
+// between scene space and window pixels, textures and bitmap-font display lists. Every operation
+// acts on the GL context current on the calling thread.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "render/Colors.h"
+#include "render/RgbImage.h"
+
+class IGLSurface;
+class IFontRasterizer;
+struct LogFont;
+
+// Drawing modes. A renderer can draw with GL in modes 1 and 3.
+constexpr int kDrawingModeGL = 3;
+
+class CRenderer {
+ public:
+  explicit CRenderer(int drawingMode) : DrawingMode(drawingMode) {}
+  virtual ~CRenderer();
+
+  bool IsGLCapable() const { return DrawingMode == 1 || DrawingMode == 3; }
+
+  int DrawingMode;
+};
+
+// The view volume of a chart. Left and right are given for a square viewport; the orthographic
+// projection widens them by the viewport's aspect ratio.
+struct ProjectionParams {
+  float Left = -3.0f;
+  float Right = 3.0f;
+  float Bottom = -3.0f;
+  float Top = 3.0f;
+  float Near = 1.0f;
+  float Far = 10.0f;
+  float Fovy = 60.0f;
+  int32_t Perspective = 0;  // non-zero: perspective projection
+};
+
+// View rectangles are WindowRect values holding x0, y0, x1, y1 (in left, top, right, bottom) in
+// window pixels with y counted upward from the bottom of the window.
+class CGLRenderer : public CRenderer {
+ public:
+  CGLRenderer();
+  ~CGLRenderer() override;
+
+  // Chooses and sets a pixel format on the surface: colour depth of the device (at least 16
+  // unless keepDeviceDepth), 16 depth bits. Failures are shown in a message box.
+  bool SetupPixelFormat(IGLSurface* surface, bool keepDeviceDepth, uint32_t flags);
+  int InitScene();
+  // Null arguments take the defaults: grey ambient and diffuse, white specular, directional
+  // light from (-0.3, 0, 1).
+  void SetLight(GLenum light, const float* ambient, const float* diffuse, const float* specular,
+                const float* position);
+  void SetViewport(const WindowRect& view);
+  // Multiplies onto the current matrix.
+  void SetProjection(const ProjectionParams& params);
+  void SetupView(const WindowRect& view, const ProjectionParams& params);
+  void CaptureMatrices();
+  // out = {ax, bx, by, ay} for the corners (x0, y0) -> (ax, ay) and (x1, y1) -> (bx, by) on the
+  // near plane: left, right, bottom, top when the upper-left corner comes first.
+  bool UnprojectRect(const WindowRect& view, double out[4]);
+  bool Unproject(int wx, int wy, double wz, double& x, double& y, double& z);
+  // Window position rounded half up; false (outputs untouched) when the point cannot be projected.
+  bool Project(double x, double y, double z, int& wx, int& wy, double& wz);
+
+  // Textures.
+  std::unique_ptr<RgbImage> LoadTextureImage(const char* name);
+  // Uploads into texture id (generated when 0). False for a missing or inconsistent image.
+  bool UploadTexture(const RgbImage* image, GLuint& id, GLint magFilter, GLint minFilter,
+                     GLint wrapS, GLint wrapT);
+
+  // Bitmap fonts: display list base + c draws character c at the raster position and advances it.
+  void BuildFontBitmaps(IFontRasterizer& rasterizer, const LogFont& font, int dotsPerInch,
+                        GLuint base, const unsigned char* chars, int count);
+  static void CallTextLists(GLuint base, const char* text);
+
+  // Bevelled bar and pie-slice display lists (defined with the geometry code).
+  void BuildBarLists(int sideList, int capList, float height, float width, float horizontalBevel,
+                     float verticalBevel, int bevelSteps);
+  void DrawBar(int sideList, int capList, int textureId, float builtHeight, float capHeight,
+               double value, double scale, double x, double y, double z);
+  void BuildPieSliceLists(int listA, int listB, float radius, float height, float bevelFraction,
+                          int bevelSteps, int arcPoints, float sweepAngle);
+  void DrawPieSlice(int listA, int listB, int textureA, int textureB, double verticalScale,
+                    double x, double y, double z, bool skipColor, float r, float g, float b,
+                    bool skipScale);
+
+  float Aspect = 1.0f;
+  float ClearColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  double ModelViewMatrix[16] = {};
+  double ProjectionMatrix[16] = {};
+  GLint Viewport[4] = {};
+};
