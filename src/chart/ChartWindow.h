@@ -5,13 +5,14 @@
 #include <cstddef>
 
 #include "chart/TextureTable.h"
+#include "data/TextureReferences.h"
 
 class CGLRenderer;
 
-class CChartWindow {
+class CChartWindow : public ITextureReferences {
  public:
   CChartWindow() = default;
-  ~CChartWindow() = default;
+  ~CChartWindow() override = default;
   CChartWindow(const CChartWindow&) = delete;
   CChartWindow& operator=(const CChartWindow&) = delete;
 
@@ -20,9 +21,11 @@ class CChartWindow {
   void SetRenderer(CGLRenderer* renderer);
 
   // Texture table operations.
-  int AcquireTexture(const char* name);
+  int AcquireTexture(const char* name) override;
   int ReleaseTextureRef(int id, int count);
-  bool GetTextureName(int id, char* buffer, size_t capacity) const;
+  bool GetTextureName(int id, char* buffer, size_t capacity) const override;
+  // One reference given back (what data sources use).
+  void ReleaseTexture(int id) override { ReleaseTextureRef(id, 1); }
   bool GetTextureSize(int id, int& width, int& height) const;
   int AllocateDisplayLists(int n);
 

@@ -32,7 +32,7 @@ void Put32(Bytes& b, uint32_t v) {
 }
 
 // What goes into a test bitmap; the file is written field by field.
-struct BmpSpec {
+struct BmpLayout {
   int32_t Width = 1;
   int32_t Height = 1;
   int BitCount = 24;
@@ -44,8 +44,8 @@ struct BmpSpec {
   bool FileHeader = true;
 };
 
-BmpSpec Spec(int32_t width, int32_t height, int bitCount, uint32_t compression = kRgb) {
-  BmpSpec s;
+BmpLayout Spec(int32_t width, int32_t height, int bitCount, uint32_t compression = kRgb) {
+  BmpLayout s;
   s.Width = width;
   s.Height = height;
   s.BitCount = bitCount;
@@ -53,7 +53,7 @@ BmpSpec Spec(int32_t width, int32_t height, int bitCount, uint32_t compression =
   return s;
 }
 
-Bytes MakeBmp(const BmpSpec& s) {
+Bytes MakeBmp(const BmpLayout& s) {
   Bytes info;
   Put32(info, 40);
   Put32(info, static_cast<uint32_t>(s.Width));
@@ -176,7 +176,7 @@ std::vector<DepthCase> DepthCases() {
   const Color black{0, 0, 0};
 
   {  // 1 bit, 10 pixels: 2 bytes of bits and 2 bytes of padding per row
-    BmpSpec s = Spec(10, 2, 1);
+    BmpLayout s = Spec(10, 2, 1);
     s.Palette = p2;
     s.Pixels = {0xAA, 0x80, 0xFF, 0xFF, 0x00, 0x40, 0xFF, 0xFF};
     std::vector<Color> bottom, top;
@@ -187,33 +187,33 @@ std::vector<DepthCase> DepthCases() {
     cases.push_back({"1 bit", MakeBmp(s), 10, 2, Flatten({bottom, top})});
   }
   {  // 4 bits, 3 pixels: high nibble first
-    BmpSpec s = Spec(3, 1, 4);
+    BmpLayout s = Spec(3, 1, 4);
     s.Palette = p16;
     s.Pixels = {0x12, 0xF0, 0xAB, 0xCD};
     cases.push_back({"4 bits", MakeBmp(s), 3, 1, Flatten({{p16[1], p16[2], p16[15]}})});
   }
   {  // 8 bits, width 3: one padding byte in the file, none in the picture (rows of 9 bytes)
-    BmpSpec s = Spec(3, 2, 8);
+    BmpLayout s = Spec(3, 2, 8);
     s.Palette = p256;
     s.Pixels = {0, 1, 255, 0x77, 128, 64, 32, 0x99};
     cases.push_back({"8 bits", MakeBmp(s), 3, 2,
                      Flatten({{p256[0], p256[1], p256[255]}, {p256[128], p256[64], p256[32]}})});
   }
   {  // 16 bits without masks: 5-5-5
-    BmpSpec s = Spec(3, 1, 16);
+    BmpLayout s = Spec(3, 1, 16);
     s.Pixels = {0x00, 0x7C, 0xFF, 0x03, 0x10, 0x42, 0xEE, 0xEE};
     cases.push_back({"16 bits 555", MakeBmp(s), 3, 1,
                      Flatten({{Color{255, 0, 0}, Color{0, 255, 255}, Color{132, 132, 132}}})});
   }
   {  // 16 bits with 5-6-5 bit fields
-    BmpSpec s = Spec(3, 1, 16, kBitfields);
+    BmpLayout s = Spec(3, 1, 16, kBitfields);
     s.Masks = {0xF800, 0x07E0, 0x001F};
     s.Pixels = {0x00, 0xF8, 0x00, 0x04, 0x1F, 0x00, 0xEE, 0xEE};
     cases.push_back({"16 bits 565", MakeBmp(s), 3, 1,
                      Flatten({{Color{255, 0, 0}, Color{0, 130, 0}, Color{0, 0, 255}}})});
   }
   {  // 24 bits, width 3: 9 bytes and 3 bytes of padding per row
-    BmpSpec s = Spec(3, 2, 24);
+    BmpLayout s = Spec(3, 2, 24);
     s.Pixels = {3, 2, 1, 6, 5, 4, 9, 8, 7, 0xEE, 0xEE, 0xEE,
                 30, 20, 10, 60, 50, 40, 90, 80, 70, 0xEE, 0xEE, 0xEE};
     cases.push_back({"24 bits", MakeBmp(s), 3, 2,
@@ -221,18 +221,18 @@ std::vector<DepthCase> DepthCases() {
                               {Color{10, 20, 30}, Color{40, 50, 60}, Color{70, 80, 90}}})});
   }
   {  // 32 bits without masks: blue, green, red, unused
-    BmpSpec s = Spec(2, 1, 32);
+    BmpLayout s = Spec(2, 1, 32);
     s.Pixels = {3, 2, 1, 0xFF, 6, 5, 4, 0x00};
     cases.push_back({"32 bits", MakeBmp(s), 2, 1, Flatten({{Color{1, 2, 3}, Color{4, 5, 6}}})});
   }
   {  // 32 bits with red in the top byte
-    BmpSpec s = Spec(1, 1, 32, kBitfields);
+    BmpLayout s = Spec(1, 1, 32, kBitfields);
     s.Masks = {0xFF000000, 0x00FF0000, 0x0000FF00};
     Put32(s.Pixels, 0x112233AA);
     cases.push_back({"32 bit fields", MakeBmp(s), 1, 1, Flatten({{Color{0x11, 0x22, 0x33}}})});
   }
   {  // RLE8: run, end of line, absolute run, delta, end of bitmap; skipped pixels stay black
-    BmpSpec s = Spec(4, 3, 8, kRle8);
+    BmpLayout s = Spec(4, 3, 8, kRle8);
     s.Palette = p256;
     s.Pixels = {3, 5, 0, 0,              // row 0: 5 5 5 -
                 0, 3, 7, 8, 9, 0, 1, 10, 0, 0,  // row 1: 7 8 9 10
@@ -243,7 +243,7 @@ std::vector<DepthCase> DepthCases() {
                               {black, black, p256[11], p256[11]}})});
   }
   {  // RLE4: alternating nibbles in runs, absolute nibbles
-    BmpSpec s = Spec(5, 2, 4, kRle4);
+    BmpLayout s = Spec(5, 2, 4, kRle4);
     s.Palette = p16;
     s.Pixels = {5, 0x12, 0, 0,                 // row 0: 1 2 1 2 1
                 0, 3, 0x34, 0x50, 2, 0x66, 0, 1};  // row 1: 3 4 5 6 6
@@ -252,7 +252,7 @@ std::vector<DepthCase> DepthCases() {
                               {p16[3], p16[4], p16[5], p16[6], p16[6]}})});
   }
   {  // negative height: the first stored row is the top one
-    BmpSpec s = Spec(1, -2, 24);
+    BmpLayout s = Spec(1, -2, 24);
     s.Pixels = {3, 2, 1, 0, 6, 5, 4, 0};
     cases.push_back({"top-down", MakeBmp(s), 1, 2, Flatten({{Color{4, 5, 6}}, {Color{1, 2, 3}}})});
   }
@@ -262,7 +262,7 @@ std::vector<DepthCase> DepthCases() {
                      Flatten({{p256[1], p256[2]}, {p256[3], p256[4]}})});
   }
   {  // packed bitmap without the file header; a colour table of 2 entries (colours used)
-    BmpSpec s = Spec(1, 1, 8);
+    BmpLayout s = Spec(1, 1, 8);
     s.Palette = p2;
     s.ColorsUsed = 2;
     s.Pixels = {1, 0, 0, 0};
@@ -286,7 +286,7 @@ TEST_F(BmpCodecTest, LoadsEveryDepthAndCompressionAsRgbRowsBottomFirst) {
 
 TEST_F(BmpCodecTest, RefusesMalformedFilesWithTheirMessage) {
   auto bmp24 = [](int32_t width, int32_t height) {
-    BmpSpec s = Spec(width, height, 24);
+    BmpLayout s = Spec(width, height, 24);
     int64_t stride = (int64_t{width} * 3 + 3) / 4 * 4;
     s.Pixels.assign(static_cast<size_t>(std::max<int64_t>(stride, 4) * std::abs(height)), 0);
     return MakeBmp(s);
@@ -305,18 +305,18 @@ TEST_F(BmpCodecTest, RefusesMalformedFilesWithTheirMessage) {
   Bytes offsetPastEnd = bmp24(2, 2);
   offsetPastEnd[10] = 0xFF;  // bfOffBits
   offsetPastEnd[11] = 0xFF;
-  BmpSpec hugeTable = Spec(1, 1, 8);
+  BmpLayout hugeTable = Spec(1, 1, 8);
   hugeTable.ColorsUsed = 0xFFFFFFFF;
   hugeTable.Pixels = {0, 0, 0, 0};
-  BmpSpec rleCutOff = Spec(8, 1, 8, kRle8);
+  BmpLayout rleCutOff = Spec(8, 1, 8, kRle8);
   rleCutOff.Palette = Palette(256);
   rleCutOff.Pixels = {0, 5, 1, 2};
-  BmpSpec rleTopDown = Spec(1, -1, 8, kRle8);
+  BmpLayout rleTopDown = Spec(1, -1, 8, kRle8);
   rleTopDown.Palette = Palette(256);
   rleTopDown.Pixels = {1, 1, 0, 1};
-  BmpSpec jpegInside = Spec(1, 1, 24, 4);
+  BmpLayout jpegInside = Spec(1, 1, 24, 4);
   jpegInside.Pixels = {0, 0, 0, 0};
-  BmpSpec rle8With24 = Spec(1, 1, 24, kRle8);
+  BmpLayout rle8With24 = Spec(1, 1, 24, kRle8);
   rle8With24.Pixels = {1, 1, 0, 1};
 
   const std::string conversion = "Image file conversion error.";
@@ -401,7 +401,7 @@ TEST_F(BmpCodecTest, EveryTruncationOrDamagedByteIsHandledWithoutReadingOutside)
 }
 
 TEST_F(BmpCodecTest, TextureFilesAreFoundWhateverTheCase) {
-  BmpSpec s = Spec(1, 1, 24);
+  BmpLayout s = Spec(1, 1, 24);
   s.Pixels = {30, 20, 10, 0};
   Write("WOOD.BMP", MakeBmp(s));
   ASSERT_EQ(mkdir((Dir + "/Sub").c_str(), 0755), 0);
