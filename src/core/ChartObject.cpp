@@ -6,6 +6,7 @@
 #include "base/Errors.h"
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
+#include "render/GLRenderer.h"
 #include "persist/Archive.h"
 
 namespace {
@@ -173,4 +174,23 @@ int CChartNode::Serialize(CChartArchive& ar) {
   ar.SerializeInt(FillOption);
   SerializeTextureReference(ar, TextureId);
   return CChartObject::Serialize(ar);
+}
+
+void CChartNode::TakeIdentity(int32_t typeId, CChart* chart) {
+  TypeId = typeId;
+  if (chart != nullptr) {
+    ChartNumber = chart->GetChartNumber();
+    InstanceNo = chart->NextInstanceNo(typeId);
+    Reserved = 0;
+  }
+}
+
+bool CChartNode::PlaceForDrawing(const PixelRectangle& parentPixelRect,
+                                 const SceneRectangle& parentSceneRect) {
+  CChartWindow* window = GetWindow();
+  CGLRenderer* renderer = window ? window->Renderer() : nullptr;
+  if (renderer == nullptr) return false;
+  PlaceInParent(parentPixelRect);
+  if (renderer->IsGLCapable() && Chart->CurrentPass == 1) PlaceInParentScene(parentSceneRect);
+  return true;
 }

@@ -107,6 +107,16 @@ class CChartNode : public CChartObject {
   // The window that shows the chart of this node, or null.
   CChartWindow* GetWindow() const;
 
+ protected:
+  // Identity of an element or group made in a chart: the chart's number and the next InstanceNo
+  // of its TypeId.
+  void TakeIdentity(int32_t typeId, CChart* chart);
+  // Placement before drawing: pixels always; scene units only in the flat pass of a GL drawing
+  // mode (the rotated pass keeps the flat pass's scene rectangles). False without a renderer.
+  bool PlaceForDrawing(const PixelRectangle& parentPixelRect, const SceneRectangle& parentSceneRect);
+
+ public:
+
   CChartNode* Parent;
   CChart* Chart;
   PixelRectangle PixelRect;

@@ -17,12 +17,7 @@ void CopyName(char* buffer, size_t max, const char* text) {
 CElement::CElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
                    CChart* chart)
     : CChartNode(relRect, parent, chart) {
-  TypeId = typeId;
-  if (chart != nullptr) {
-    ChartNumber = chart->GetChartNumber();
-    InstanceNo = chart->NextInstanceNo(typeId);
-    Reserved = 0;
-  }
+  TakeIdentity(typeId, chart);
 }
 
 bool CElement::IsKindOf(int32_t classId) const {
@@ -33,11 +28,7 @@ void CElement::GetName(char* buffer, size_t max) const { CopyName(buffer, max, "
 
 void CElement::DrawElement(const PixelRectangle& parentPixelRect,
                            const SceneRectangle& parentSceneRect) {
-  CChartWindow* window = GetWindow();
-  CGLRenderer* renderer = window ? window->Renderer() : nullptr;
-  if (renderer == nullptr) return;
-  PlaceInParent(parentPixelRect);
-  if (renderer->IsGLCapable() && Chart->CurrentPass == 1) PlaceInParentScene(parentSceneRect);
+  if (!PlaceForDrawing(parentPixelRect, parentSceneRect)) return;
   EnablePages();
 }
 

@@ -31,12 +31,7 @@ bool ReadTypeTable(CChartArchive& ar, std::vector<int32_t>& typeIds) {
 CElementGroup::CElementGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
                              CChart* chart)
     : CChartNode(relRect, parent, chart) {
-  TypeId = typeId;
-  if (chart != nullptr) {
-    ChartNumber = chart->GetChartNumber();
-    InstanceNo = chart->NextInstanceNo(typeId);
-    Reserved = 0;
-  }
+  TakeIdentity(typeId, chart);
 }
 
 CElementGroup::~CElementGroup() { DeleteChildren(); }
@@ -105,12 +100,7 @@ void CElementGroup::RecreateResources() {
 
 void CElementGroup::Render(const PixelRectangle& parentPixelRect,
                            const SceneRectangle& parentSceneRect) {
-  CChartWindow* window = GetWindow();
-  CGLRenderer* renderer = window ? window->Renderer() : nullptr;
-  if (renderer == nullptr) return;
-  PlaceInParent(parentPixelRect);
-  // The rotated pass keeps the scene rectangles of the flat pass.
-  if (renderer->IsGLCapable() && Chart->CurrentPass == 1) PlaceInParentScene(parentSceneRect);
+  if (!PlaceForDrawing(parentPixelRect, parentSceneRect)) return;
   BeginRender();
   for (CElement* element : ElementItems()) element->DrawElement(PixelRect, GLRect);
   for (CElementGroup* group : SubGroupItems()) group->Render(PixelRect, GLRect);

@@ -95,16 +95,7 @@ class TextureTableTest : public GLSurfaceTest {
     glBindTexture(GL_TEXTURE_2D, id);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glColor3f(0, 0, 0);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(0, 0);
-    glTexCoord2f(1, 0);
-    glVertex2f(kWidth, 0);
-    glTexCoord2f(1, 1);
-    glVertex2f(kWidth, kHeight);
-    glTexCoord2f(0, 1);
-    glVertex2f(0, kHeight);
-    glEnd();
+    DrawTexturedQuad();
     glDisable(GL_TEXTURE_2D);
     return {PixelAt(kWidth / 4, kHeight / 4), PixelAt(3 * kWidth / 4, kHeight / 4),
             PixelAt(kWidth / 4, 3 * kHeight / 4), PixelAt(3 * kWidth / 4, 3 * kHeight / 4)};

@@ -317,16 +317,7 @@ TEST_F(GLRendererTest, UploadedTextureShowsItsColoursRightWayUp) {
   Begin2D();
   glColor3f(1, 1, 1);
   glBindTexture(GL_TEXTURE_2D, id);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(0, 0);
-  glTexCoord2f(1, 0);
-  glVertex2f(kWidth, 0);
-  glTexCoord2f(1, 1);
-  glVertex2f(kWidth, kHeight);
-  glTexCoord2f(0, 1);
-  glVertex2f(0, kHeight);
-  glEnd();
+  DrawTexturedQuad();
   EXPECT_EQ(PixelAt(10, 10), (Rgb{255, 0, 0}));
   EXPECT_EQ(PixelAt(kWidth - 10, 10), (Rgb{0, 255, 0}));
   EXPECT_EQ(PixelAt(10, kHeight - 10), (Rgb{0, 0, 255}));
@@ -338,16 +329,7 @@ TEST_F(GLRendererTest, UploadedTextureShowsItsColoursRightWayUp) {
   ASSERT_TRUE(Renderer.UploadTexture(&image, id, GL_NEAREST, GL_NEAREST, GL_CLAMP, GL_CLAMP));
   EXPECT_EQ(id, before);
   glBindTexture(GL_TEXTURE_2D, id);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(0, 0);
-  glTexCoord2f(1, 0);
-  glVertex2f(kWidth, 0);
-  glTexCoord2f(1, 1);
-  glVertex2f(kWidth, kHeight);
-  glTexCoord2f(0, 1);
-  glVertex2f(0, kHeight);
-  glEnd();
+  DrawTexturedQuad();
   EXPECT_EQ(PixelAt(kWidth - 10, kHeight - 10), (Rgb{10, 20, 30}));
   glDisable(GL_TEXTURE_2D);
 }

@@ -43,3 +43,17 @@ void GLSurfaceTest::Begin2D() {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
+
+void GLSurfaceTest::DrawTexturedQuad() {
+  const float w = static_cast<float>(Surface->Width()), h = static_cast<float>(Surface->Height());
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(0, 0);
+  glTexCoord2f(1, 0);
+  glVertex2f(w, 0);
+  glTexCoord2f(1, 1);
+  glVertex2f(w, h);
+  glTexCoord2f(0, 1);
+  glVertex2f(0, h);
+  glEnd();
+}

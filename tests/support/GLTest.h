@@ -40,6 +40,8 @@ class GLSurfaceTest : public ::testing::Test {
   std::vector<uint8_t> Picture();
   // Sets up a 2D pixel projection (origin bottom left) and clears to black, lighting off.
   void Begin2D();
+  // Draws the bound state's current texture over the whole surface (texture coordinates 0..1).
+  void DrawTexturedQuad();
 
   std::unique_ptr<COffscreenSurface> Surface;
   ScopedHeadlessHost Host;
