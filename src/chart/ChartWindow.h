@@ -1,24 +1,170 @@
-// The window object that shows charts: owns the texture table shared by every chart it shows and
-// gives access to the renderer.
+// The window object that shows charts: binds a set of charts and their data sources to one GL
+// surface and one window host. It owns the renderer (when it made it), the charts, the data
+// sources and the texture table shared by every chart it shows; it paints, picks elements under
+// the mouse, drives the rubber-band move/size interaction, rotates the current chart from the
+// keyboard and shows tooltips.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 
+#include "chart/Chart.h"
 #include "chart/TextureTable.h"
+#include "core/ChartObject.h"
+#include "core/PointerList.h"
 #include "data/TextureReferences.h"
+#include "platform/WindowMessage.h"
 
+class CDataSource;
+class CElement;
 class CGLRenderer;
+class CPropertySheet;
+class IGLSurface;
+class IWindowHost;
+
+// Render modes of the window. Modes 2 and 4 count as picking.
+constexpr int kRenderIdle = 0;
+constexpr int kRenderPaint = 1;
+constexpr int kRenderPick = 2;
+constexpr int kRenderExport = 3;
+constexpr int kRenderPickAlt = 4;
+constexpr int kRenderPrint = 5;
+
+// Parts of Reset.
+constexpr int kResetCharts = 1;
+constexpr int kResetTextures = 2;
+constexpr int kResetDataSources = 4;
+constexpr int kResetToolTip = 16;
+constexpr int kResetAll = 31;
+
+// Pixel-format flags of the on-screen context: draw to window, OpenGL, double buffer.
+constexpr uint32_t kWindowPixelFormatFlags = 37;
 
 class CChartWindow : public ITextureReferences {
  public:
-  CChartWindow() = default;
-  ~CChartWindow() override = default;
+  static constexpr int kMaxCharts = 255;            // numbers 0..254
+  static constexpr size_t kToolTipTextCapacity = 255;  // 254 characters and the terminator
+  static constexpr int kToolTipInitialDelay = 100;     // ms
+  static constexpr int kToolTipAutoPopDelay = 32767;   // ms
+
+  // A window object used only off-screen: no surface, no host, no tooltip.
+  CChartWindow();
+  // Not owned: surface (the GL drawable and its context) and host (the window around it). With a
+  // host the tooltip is set up and activated.
+  CChartWindow(IGLSurface* surface, IWindowHost* host);
+  // Reset (all parts), then the renderer it made.
+  ~CChartWindow() override;
   CChartWindow(const CChartWindow&) = delete;
   CChartWindow& operator=(const CChartWindow&) = delete;
 
-  CGLRenderer* Renderer() const { return RendererPtr; }
-  // Not owned; the texture table draws with the same renderer.
+  // Message routing. Each returns non-zero when the message was handled. Messages for another
+  // window and every message while the window is rendering are left unhandled.
+  virtual int HandleWindowMessage(const WindowMessage& message);
+  virtual int OnNotify(const WindowMessage& message);
+  virtual int OnSize(const WindowMessage& message);
+  virtual int OnPaint(const WindowMessage& message);
+  virtual int OnEraseBackground(const WindowMessage& message);
+  virtual int OnRightButtonDown(const WindowMessage& message);
+  virtual int OnRightButtonUp(const WindowMessage& message);
+  virtual int OnLeftButtonDown(const WindowMessage& message);
+  virtual int OnLeftButtonUp(const WindowMessage& message);
+  virtual int OnMouseMove(const WindowMessage& message);
+  virtual int OnKeyDown(const WindowMessage& message);
+  virtual int OnKeyUp(const WindowMessage& message);
+  virtual int OnLeftButtonDoubleClick(const WindowMessage& message);
+  virtual int OnMiddleButtonDoubleClick(const WindowMessage& message);
+  virtual int OnRightButtonDoubleClick(const WindowMessage& message);
+  virtual int OnMiddleButtonDown(const WindowMessage& message);
+  virtual int OnMiddleButtonUp(const WindowMessage& message);
+
+  // Mode 1 or 3: a new renderer (owned); with a surface, its pixel format, context made current,
+  // pack/unpack alignment 1, scene state, MaxLights. False for other modes or a failed format.
+  bool SetupGL(int mode);
+  // Not owned; replaces (and deletes) a renderer made by SetupGL. For drawing into a context that
+  // the caller made current.
   void SetRenderer(CGLRenderer* renderer);
+  CGLRenderer* Renderer() const { return RendererPtr; }
+
+  // Reset parts (kReset*): charts, textures, data sources, tooltip; always forgets the selected
+  // element and the modified flag.
+  void Reset(int parts);
+
+  // A new chart with the smallest free number 0..254, appended and made current; not initialized.
+  // Null when all numbers are taken.
+  CChart* AddChart(int32_t styleFlags, const RelativeRectangle& relRect);
+  CChart* FirstChart();
+  CChart* NextChart();
+  int ChartCount() const { return Charts.GetCount(); }
+  CChart* GetCurrentChart() const { return CurrentChart; }
+  void SetCurrentChart(CChart* chart) { CurrentChart = chart; }
+
+  // Ownership passes to the window; the source becomes the current one. Null is ignored; false
+  // when the list cannot grow (ownership stays with the caller).
+  bool AddDataSource(CDataSource* source);
+  CDataSource* FindDataSource(int id) const;
+  // The smallest id >= 1 that no data source has.
+  int NextFreeSourceId() const;
+  CDataSource* GetCurrentDataSource() const { return CurrentDataSource; }
+  int DataSourceCount() const { return DataSources.GetCount(); }
+
+  // Clears the buffers and draws every chart (target: the paint rectangle and the surface to
+  // present on; null for drawing without presenting elsewhere).
+  void PaintAll(const DrawTarget* target);
+  // Erases a visible band, then draws the chart with the client rectangle. Returns the render mode.
+  int DrawChartOf(CChart* chart, const DrawTarget* band);
+  // Takes the client rectangle again, resets the tooltip and asks for a repaint.
+  void Refresh();
+  // Asks each chart in order; the first chart that answers becomes current. Null while rendering.
+  CElement* FindElementAt(int x, int y, int action);
+  void RedrawCurrent();
+  void SetCurrentRotation(float x, float y, float z, int add, int redraw);
+  // After a new GL context was made current: scene state, textures under their old ids, every
+  // chart's GL resources.
+  void RebuildGL();
+  // A new property sheet for this window (deleted by the caller); null when it cannot be made.
+  CPropertySheet* CreatePropertySheet();
+
+  // Tooltip.
+  void SetToolTipText(const char* text);
+  const char* GetToolTipText() const { return ToolTipText; }
+  void ActivateToolTip(int state);
+  int IsToolTipActive() const { return ToolTipActive; }
+
+  // Rubber band (client pixels): erases a visible band, then draws this one.
+  void StartBand(const PixelRectangle& rect);
+  PixelRectangle GetBandRect() const { return BandRect; }
+  int IsBandVisible() const { return BandVisible; }
+
+  // The client rectangle: the surface's size when there is a surface, otherwise the host's,
+  // otherwise the last one taken.
+  PixelRectangle GetClientRect();
+
+  int GetModified() const { return Modified; }
+  void SetModified(int modified) { Modified = modified; }
+  int GetRenderMode() const { return RenderMode; }
+  void SetRenderMode(int mode) { RenderMode = mode; }
+  bool IsPicking() const { return RenderMode == kRenderPick || RenderMode == kRenderPickAlt; }
+  int GetMoveMode() const { return MoveMode; }
+  void SetMoveMode(int mode) { MoveMode = mode; }
+  int GetMaxLights() const { return MaxLights; }
+  void SetMaxLights(int count) { MaxLights = count; }
+  int GetPrintScale() const { return PrintScale; }
+  void SetPrintScale(int scale) { PrintScale = scale < 1 ? 1 : scale; }
+  int GetKeyboardRotation() const { return KeyboardRotation; }
+  void SetKeyboardRotation(int on) { KeyboardRotation = on; }
+  float GetRotationStep() const { return RotationStep; }
+  void SetRotationStep(float step) { RotationStep = step; }
+  CElement* GetSelectedElement() const { return SelectedElement; }
+  void SetSelectedElement(CElement* element) { SelectedElement = element; }
+
+  IGLSurface* Surface() const { return SurfacePtr; }
+  IWindowHost* Host() const { return HostPtr; }
+  // The surface to draw into: the window's in painting and picking modes (or when asked for
+  // explicitly), the export surface in modes 3 to 5, none at rest.
+  IGLSurface* DrawSurface(bool window = false) const;
+  // The surface that modes 3 to 5 draw into (export and printing); not owned.
+  void SetExportSurface(IGLSurface* surface) { ExportSurface = surface; }
 
   // Texture table operations.
   int AcquireTexture(const char* name) override;
@@ -31,6 +177,40 @@ class CChartWindow : public ITextureReferences {
 
   CTextureTable TextureTable;
 
+  // Fields (public for the pages and the application; the lists are owned). Inside this class
+  // the name ClientRect is the field; the host's rectangle type is ::ClientRect.
+  PixelRectangle ClientRect;
+  CPointerList Charts;
+  CPointerList DataSources;
+  CChart* CurrentChart = nullptr;
+  CDataSource* CurrentDataSource = nullptr;
+  PointerListNode* ChartCursor = nullptr;
+  int ToolId = 0;
+  char ToolTipText[kToolTipTextCapacity] = "";
+  int KeyboardRotation = 1;
+  float RotationStep = 5.0f;
+  int MoveMode = 1;  // 1: dragging moves; 0: dragging sizes
+  PixelRectangle BandRect;
+  int BandVisible = 0;
+  int LastCursor[2] = {0, 0};
+  CElement* SelectedElement = nullptr;
+  int Modified = 0;
+  int RenderMode = kRenderIdle;
+  int MaxLights = 0;
+  int ToolTipActive = 0;
+
  private:
+  void CreateToolTip();
+  void DeleteCharts();
+  void DeleteDataSources();
+  void ReleaseCapture();
+
+  IGLSurface* SurfacePtr = nullptr;
+  IWindowHost* HostPtr = nullptr;
+  IGLSurface* ExportSurface = nullptr;
   CGLRenderer* RendererPtr = nullptr;
+  std::unique_ptr<CGLRenderer> OwnedRenderer;
+  int PrintScale = 1;
+  bool ToolTipCreated = false;
+  bool MouseCaptured = false;
 };

@@ -87,6 +87,57 @@ void CChartNode::ReleaseTexture(int32_t& textureId) {
   textureId = 0;
 }
 
+void CChartNode::MoveSize(MoveSizeStep step, const PixelRectangle* newRect) {
+  if (CChartWindow* window = GetWindow()) window->SetModified(1);
+
+  const bool partOf3DScene =
+      IsKindOf(kClassDataElement) || IsKindOf(kClassSeriesGroup) ||
+      (Parent != nullptr && Parent != this && Parent->IsKindOf(kClass3DGroup));
+  if (partOf3DScene) {
+    CChartObject* found = nullptr;
+    if (FindInChart(kClass3DGroup, 0, found) && found != nullptr && found != this &&
+        found->IsKindOf(kClass3DGroup)) {
+      step.Target = kMoveTargetGroup;
+      static_cast<CChartNode*>(found)->MoveSize(step, newRect);
+    }
+    return;
+  }
+
+  if (newRect != nullptr) {
+    SetPixelRect(newRect->Left, newRect->Top, newRect->Right, newRect->Bottom);
+    return;
+  }
+  // Per direction: the edge that moves, by which step and sign; moving also shifts the opposite
+  // edge. Edges: 0 left, 1 top, 2 right, 3 bottom.
+  struct EdgeStep {
+    int Edge, Opposite, Sign;
+    bool Vertical;
+  };
+  static constexpr EdgeStep kDirections[8] = {
+      {0, 2, -1, false}, {0, 2, +1, false}, {1, 3, -1, true}, {1, 3, +1, true},
+      {3, 1, +1, true},  {3, 1, -1, true},  {2, 0, -1, false}, {2, 0, +1, false},
+  };
+  if (step.Direction < 0 || step.Direction > 7) {
+    SetPixelRect(PixelRect.Left, PixelRect.Top, PixelRect.Right, PixelRect.Bottom);
+    return;
+  }
+  const EdgeStep& rule = kDirections[step.Direction];
+  int64_t edges[4] = {PixelRect.Left, PixelRect.Top, PixelRect.Right, PixelRect.Bottom};
+  const int64_t delta = static_cast<int64_t>(rule.Sign) * (rule.Vertical ? step.Dy : step.Dx);
+  edges[rule.Edge] += delta;
+  if (step.Mode == kMoveSizeMove) edges[rule.Opposite] += delta;
+  auto pixel = [](int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  SetPixelRect(pixel(edges[0]), pixel(edges[1]), pixel(edges[2]), pixel(edges[3]));
+}
+
+void CChartNode::OnInitPage(CPropertyPage*, void*) {}
+
+int CChartNode::OnApplyPage(CPropertyPage*, void*, int) { return 0; }
+
+int CChartNode::AfterApplyPage(CPropertyPage*, int) { return 0; }
+
 int CChartNode::DisablePages() { return 0; }
 
 void CChartNode::EnablePages() {}

@@ -48,6 +48,27 @@ struct SceneRectangle {
 
 constexpr RelativeRectangle kWholeParent{0.0, 1.0, 1.0, 0.0};
 
+// Modes, directions and targets of one step of moving or sizing.
+constexpr int32_t kMoveSizeMove = 8;  // both opposite edges shift
+constexpr int32_t kMoveSizeSize = 9;  // only the edge of the direction moves
+constexpr int32_t kMoveTargetElement = 10;
+constexpr int32_t kMoveTargetChart = 11;
+constexpr int32_t kMoveTargetGroup = 12;
+
+// One step of moving or sizing, as the "Size - Move" page and the rubber band give it.
+// Direction: 0 left edge to the left, 1 left edge to the right, 2 top edge up, 3 top edge down,
+// 4 bottom edge down, 5 bottom edge up, 6 right edge to the left, 7 right edge to the right.
+// Options are the page's disable bits (bit 0 mode, bit 1 element, bit 2 group, bit 3 chart).
+struct MoveSizeStep {
+  int32_t Dx = 0;  // pixels
+  int32_t Dy = 0;
+  int32_t Mode = 0;
+  int32_t Direction = 0;
+  int32_t Target = kMoveTargetElement;
+  int32_t Options = 0;
+  bool operator==(const MoveSizeStep&) const = default;
+};
+
 class CChartObject {
  public:
   CChartObject() = default;
@@ -85,6 +106,18 @@ class CChartNode : public CChartObject {
   virtual bool FindInChart(int32_t typeId, int32_t instanceNo, CChartObject*& out);
   // Gives one reference of a non-zero id back to the chart window's texture table and clears it.
   virtual void ReleaseTexture(int32_t& textureId);
+  // One step of moving or sizing, or (newRect not null) a new pixel rectangle. Marks the window
+  // modified. Data elements, series groups and children of the 3D group hand the step to the 3D
+  // group instead (target 12), so dragging any part of the 3D scene moves the whole scene.
+  virtual void MoveSize(MoveSizeStep step, const PixelRectangle* newRect);
+  // Page hooks. `data` is the data record of the page (TexturePageData for the texture page and
+  // the record of each page's own class for the others). OnInitPage may change the initial data
+  // before the page is added; OnApplyPage may change the data taken back or refuse them with an
+  // error code; AfterApplyPage runs after the data were applied. A non-zero result of the apply
+  // hooks aborts the apply and is returned to the sheet.
+  virtual void OnInitPage(CPropertyPage* page, void* data);
+  virtual int OnApplyPage(CPropertyPage* page, void* data, int apply);
+  virtual int AfterApplyPage(CPropertyPage* page, int apply);
   virtual int DisablePages();
   virtual void EnablePages();
   virtual void RecreateResources();

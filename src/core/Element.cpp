@@ -1,11 +1,56 @@
 #include "core/Element.h"
 
-#include <algorithm>
-#include <cstring>
+#include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/Errors.h"
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
+#include "core/PopupMenu.h"
+#include "persist/Archive.h"
+#include "platform/WindowHost.h"
 #include "render/GLRenderer.h"
+
+namespace {
+
+int32_t g_pickCounter = 0;
+int32_t g_copiedTypeId = kTypeNone;
+int32_t g_copiedInstanceNo = -1;
+
+// Message boxes and menus of an element go to its window's host; an element without a window
+// uses the host that has the focus.
+IWindowHost& HostOf(const CChartNode& node) {
+  CChartWindow* window = node.GetWindow();
+  IWindowHost* host = window ? window->Host() : nullptr;
+  return host ? *host : FocusHost();
+}
+
+// Printing and picture export belong to the chart window's off-screen rendering; until the
+// window offers them, the commands end here.
+void PrintChartWindow(CChartWindow&, int /*scale*/) {}
+void ExportChartWindow(CChartWindow&, const char* /*path*/, int /*width*/, int /*height*/,
+                       bool /*asJpeg*/, int /*qualityLoss*/) {}
+
+}  // namespace
+
+void ResetPickCounter() { g_pickCounter = 0; }
+
+int32_t GetPickCounter() { return g_pickCounter; }
+
+void SetCopiedElement(int32_t typeId, int32_t instanceNo) {
+  g_copiedTypeId = typeId;
+  g_copiedInstanceNo = instanceNo;
+}
+
+void GetCopiedElement(int32_t& typeId, int32_t& instanceNo) {
+  typeId = g_copiedTypeId;
+  instanceNo = g_copiedInstanceNo;
+}
 
 void CopyName(char* buffer, size_t max, const char* text) {
   if (buffer == nullptr || max == 0) return;
@@ -13,6 +58,14 @@ void CopyName(char* buffer, size_t max, const char* text) {
   if (length > 0) std::memcpy(buffer, text, length);
   buffer[length] = '\0';
 }
+
+void AppendName(char* buffer, size_t max, const char* text) {
+  if (buffer == nullptr || max == 0 || text == nullptr) return;
+  const size_t used = strnlen(buffer, max - 1);
+  CopyName(buffer + used, max - used, text);
+}
+
+// ---- construction and persistence -----------------------------------------------------------
 
 CElement::CElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
                    CChart* chart)
@@ -24,12 +77,314 @@ bool CElement::IsKindOf(int32_t classId) const {
   return classId == kClassElement || CChartNode::IsKindOf(classId);
 }
 
+int CElement::Serialize(CChartArchive& ar) {
+  if (!ar.IsPropertiesOnly()) {
+    ar.SerializeInt(DrawPass);
+    ar.SerializeInt(SizeMovePageOn);
+    ar.SerializeInt(SizeMoveOption);
+    ar.SerializeInt(MoveParent);
+    ar.SerializeInt(LightPageOn);
+    ar.SerializeInt(LinePatternPageOn);
+    ar.SerializeInt(ScenePageOn);
+    ar.SerializeInt(Movable);
+  }
+  for (float& c : TextColor) ar.SerializeInt(c);
+  ar.SerializeInt(LinePattern);
+  ar.SerializeInt(LineWidth);
+  ar.SerializeInt(LineFactor);
+  for (float& c : LineColor) ar.SerializeInt(c);
+  return CChartNode::Serialize(ar);
+}
+
+int CElement::SerializeShared(CChartArchive& ar, CElement* other) {
+  if (other == nullptr || !other->IsKindOf(kClassElement)) return 0;
+  return CElement::Serialize(ar);
+}
+
+int CElement::DisablePages() {
+  TexturePageOn = 0;
+  SizeMovePageOn = 0;
+  LightPageOn = 0;
+  LinePatternPageOn = 0;
+  return 0;
+}
+
+// ---- field access ---------------------------------------------------------------------------
+
 void CElement::GetName(char* buffer, size_t max) const { CopyName(buffer, max, "Element"); }
+
+void CElement::SetTextColor(float r, float g, float b) {
+  TextColor[0] = r;
+  TextColor[1] = g;
+  TextColor[2] = b;
+}
+
+void CElement::GetTextColor(float& r, float& g, float& b) const {
+  r = TextColor[0];
+  g = TextColor[1];
+  b = TextColor[2];
+}
+
+void CElement::SetDrawPass(int32_t pass) { DrawPass = pass; }
+
+int32_t CElement::GetDrawPass() const { return DrawPass; }
+
+void CElement::SetLineColor(float r, float g, float b) {
+  LineColor[0] = r;
+  LineColor[1] = g;
+  LineColor[2] = b;
+}
+
+void CElement::GetLineColor(float& r, float& g, float& b) const {
+  r = LineColor[0];
+  g = LineColor[1];
+  b = LineColor[2];
+}
+
+void CElement::SetLinePattern(int32_t pattern, float width, int32_t factor) {
+  LinePattern = pattern;
+  LineWidth = width;
+  LineFactor = factor;
+}
+
+void CElement::GetLinePattern(int32_t& pattern, float& width, int32_t& factor) const {
+  pattern = LinePattern;
+  width = LineWidth;
+  factor = LineFactor;
+}
+
+void CElement::GetInstanceSuffix(char* buffer, size_t max) const {
+  if (Chart == nullptr || Chart->InstanceCount(TypeId) < 2) return;
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, " - %d", static_cast<int>(InstanceNo));
+  AppendName(buffer, max, suffix);
+}
+
+void CElement::GetToolTipText(char* buffer, size_t max) const { CopyName(buffer, max, ""); }
+
+void CElement::OnPageChanged(CPropertyPage*) {}
+
+// ---- drawing and picking --------------------------------------------------------------------
+
+void CElement::BindTexture(CGLRenderer*) {
+  CChartWindow* window = GetWindow();
+  const bool picking = window != nullptr && window->IsPicking();
+  if (TextureId != 0 && !picking && (Chart == nullptr || !Chart->TexturesOff))
+    glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(TextureId));
+}
+
+int CElement::Draw(CGLRenderer*) { return 0; }
+
+void CElement::DrawAfter(CGLRenderer*) {}
 
 void CElement::DrawElement(const PixelRectangle& parentPixelRect,
                            const SceneRectangle& parentSceneRect) {
   if (!PlaceForDrawing(parentPixelRect, parentSceneRect)) return;
   EnablePages();
+
+  CChartWindow* window = GetWindow();
+  CGLRenderer* renderer = window->Renderer();
+  if (renderer->DrawingMode > kDrawingModeGL) {
+    HostOf(*this).MessageBox("This drawing mode isn't supported.", "Error!", MessageButtons::Ok,
+                             MessageIcon::Error);
+    return;
+  }
+  if (renderer->DrawingMode < kDrawingModeGL) return;
+  if (GetDrawPass() != Chart->CurrentPass) return;
+
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  BindTexture(renderer);
+  if (window->IsPicking()) {
+    NextPickId();
+    AssignPickColor();
+    glColor3f(PickColor[0] / 31.0f, PickColor[1] / 31.0f, PickColor[2] / 31.0f);
+    if (renderer->IsGLCapable()) {
+      glDisable(GL_BLEND);
+      glDisable(GL_DITHER);
+      glDisable(GL_FOG);
+      glDisable(GL_LIGHTING);
+      glDisable(GL_TEXTURE_1D);
+      glDisable(GL_TEXTURE_2D);
+      glShadeModel(GL_FLAT);
+    }
+  }
+  Draw(renderer);
+  DrawAfter(renderer);
+  glPopAttrib();
 }
 
-void CElement::PickCompare(float, float, float, float&, CElement*&) {}
+void CElement::NextPickId() { g_pickCounter = (g_pickCounter + 1) & 0x7FFF; }
+
+void CElement::AssignPickColor() {
+  PickColor[0] = static_cast<uint8_t>((g_pickCounter >> 10) & 31);
+  PickColor[1] = static_cast<uint8_t>((g_pickCounter >> 5) & 31);
+  PickColor[2] = static_cast<uint8_t>(g_pickCounter & 31);
+}
+
+void CElement::PickCompare(float r, float g, float b, float& bestDistance, CElement*& best) {
+  // The colour as GL holds it, so that it compares like the colour read back from the picture.
+  glColor3f(PickColor[0] / 31.0f, PickColor[1] / 31.0f, PickColor[2] / 31.0f);
+  float current[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  glGetFloatv(GL_CURRENT_COLOR, current);
+  PickColor[0] = PickColor[1] = PickColor[2] = 255;
+  const float distance =
+      std::fabs(current[0] - r) + std::fabs(current[1] - g) + std::fabs(current[2] - b);
+  if (distance < bestDistance) {
+    bestDistance = distance;
+    best = this;
+  }
+}
+
+// ---- placement ------------------------------------------------------------------------------
+
+void CElement::KeepInsideParent(bool vertical, bool horizontal) {
+  bool changed = false;
+  // (low, high) is (top, bottom) or (left, right): fractions that should stay inside 0..1.
+  auto keep = [&changed](double& low, double& high) {
+    if (low < 0.0) {
+      high -= low;
+      low = 0.0;
+      changed = true;
+    }
+    if (high > 1.0) {
+      const double c = std::min(high - 1.0, low);
+      high = 1.0;
+      low -= c;
+      changed = true;
+    }
+  };
+  if (vertical) keep(RelRect.RelTop, RelRect.RelBottom);
+  if (horizontal) keep(RelRect.RelLeft, RelRect.RelRight);
+  if (changed && Parent != nullptr) {
+    PlaceInParent(Parent->GetPixelRect());
+    PlaceInParentScene(Parent->GetSceneRect());
+  }
+}
+
+// ---- context menu ---------------------------------------------------------------------------
+
+void CElement::ShowContextMenu(int x, int y) {
+  CPopupMenu menu;
+  BuildContextMenu(menu);
+  const int command = HostOf(*this).TrackPopupMenu(menu.Items(), x, y);
+  if (command > 0) OnContextCommand(command, x, y);
+}
+
+void CElement::BuildContextMenu(CPopupMenu& menu) {
+  std::fill(std::begin(MenuIds), std::end(MenuIds), 0);
+  CChartWindow* window = GetWindow();
+
+  char name[kElementNameCapacity] = "";
+  GetName(name, sizeof name);
+  menu.AppendMenuItem(name, MFS_DEFAULT | MFS_CHECKED);
+
+  menu.AppendSeparator();
+  MenuIds[kMenuProperties] = menu.AppendMenuItem("Properties");
+  if (Movable) {
+    const bool moveMode = window == nullptr || window->GetMoveMode();
+    MenuIds[kMenuSwitch] = menu.AppendMenuItem(moveMode ? "Switch to size" : "Switch to move");
+  }
+
+  menu.AppendSeparator();
+  MenuIds[kMenuCopy] = menu.AppendMenuItem("Copy");
+  int32_t copiedType = kTypeNone;
+  int32_t copiedInstance = -1;
+  GetCopiedElement(copiedType, copiedInstance);
+  CChartObject* found = nullptr;
+  if (FindInChart(copiedType, copiedInstance, found) && found != nullptr &&
+      found->IsKindOf(kClassElement)) {
+    char sourceName[kElementNameCapacity] = "";
+    static_cast<CElement*>(found)->GetName(sourceName, sizeof sourceName);
+    char text[kElementNameCapacity] = "Paste (";
+    AppendName(text, sizeof text, sourceName);
+    AppendName(text, sizeof text, ")");
+    MenuIds[kMenuPaste] = menu.AppendMenuItem(text);
+  } else {
+    MenuIds[kMenuPaste] = menu.AppendMenuItem("Paste", MFS_GRAYED);
+  }
+
+  menu.AppendSeparator();
+  MenuIds[kMenuPrint] = menu.AppendMenuItem("Print");
+  MenuIds[kMenuSaveBitmap] = menu.AppendMenuItem("Save as bitmap");
+  MenuIds[kMenuSaveJpeg] = menu.AppendMenuItem("Save as jpeg");
+
+  menu.AppendSeparator();
+  MenuIds[kMenuAnotherElement] = menu.AppendMenuItem("Get another element");
+}
+
+void CElement::OnContextCommand(int command, int x, int y) {
+  if (command <= 0) return;
+  CChartWindow* window = GetWindow();
+  if (command == MenuIds[kMenuProperties]) {
+    OpenPropertySheet();
+  } else if (command == MenuIds[kMenuSwitch]) {
+    if (window != nullptr) window->SetMoveMode(!window->GetMoveMode());
+  } else if (command == MenuIds[kMenuCopy]) {
+    SetCopiedElement(TypeId, InstanceNo);
+  } else if (command == MenuIds[kMenuPaste]) {
+    PasteProperties();
+  } else if (command == MenuIds[kMenuPrint]) {
+    if (window != nullptr) {
+      window->SetPrintScale(2);
+      PrintChartWindow(*window, window->GetPrintScale());
+    }
+  } else if (command == MenuIds[kMenuSaveBitmap]) {
+    SavePicture(false);
+  } else if (command == MenuIds[kMenuSaveJpeg]) {
+    SavePicture(true);
+  } else if (command == MenuIds[kMenuAnotherElement]) {
+    CElement* other = Chart ? Chart->ChooseElementMenu(x, y) : nullptr;
+    if (other != nullptr) other->ShowContextMenu(x, y);
+  }
+}
+
+void CElement::PasteProperties() {
+  int32_t copiedType = kTypeNone;
+  int32_t copiedInstance = -1;
+  GetCopiedElement(copiedType, copiedInstance);
+  CChartObject* found = nullptr;
+  if (!FindInChart(copiedType, copiedInstance, found) || found == nullptr ||
+      !found->IsKindOf(kClassElement))
+    return;
+  auto* source = static_cast<CElement*>(found);
+
+  CMemoryArchive& clipboard = PropertyClipboard();
+  clipboard.Rewind(true);
+  clipboard.SetPropertiesOnly(1);
+  clipboard.SetSaveAll(0);
+  if (source->SerializeShared(clipboard, this) != 0) {
+    SetLastErrorCode(ERR_SAVE_PROPERTIES);
+    return;
+  }
+  clipboard.Rewind(false);
+  if (SerializeShared(clipboard, source) != 0) {
+    SetLastErrorCode(ERR_LOAD_PROPERTIES);
+    return;
+  }
+  if (TypeId == kClassAreaElement) FillOption = 0;
+  // The template changed: closing must ask before the change is lost.
+  if (CChartWindow* window = GetWindow()) window->SetModified(1);
+  if (Chart != nullptr) Chart->Redraw();
+}
+
+void CElement::SavePicture(bool asJpeg) {
+  CChartWindow* window = GetWindow();
+  if (window == nullptr) return;
+  const PixelRectangle client = window->GetClientRect();
+
+  FileDialogRequest request;
+  request.Save = true;
+  request.OverwritePrompt = true;
+  if (asJpeg) {
+    request.DefaultExtension = "jpg";
+    request.Filters = {{"JPEG Files (*.jpg, *jpeg)", "*.jpg; *.jpeg"}};
+  } else {
+    request.DefaultExtension = "bmp";
+    request.Filters = {{"Bitmap Files (*.bmp)", "*.bmp"}};
+  }
+  const std::string path = HostOf(*this).FileDialog(request);
+  if (path.empty()) return;
+  ExportChartWindow(*window, path.c_str(), client.Right - client.Left, client.Bottom - client.Top,
+                    asJpeg, 0);
+}

@@ -116,48 +116,8 @@ void CElementGroup::PickNearest(float r, float g, float b, float& bestDistance, 
   for (CElementGroup* group : SubGroupItems()) group->PickNearest(r, g, b, bestDistance, best);
 }
 
-CChartNode* CElementGroup::CreateObject(int32_t typeId) {
-  switch (typeId) {
-    // Classes join the factory as they are written; until then their TypeIds create nothing.
-    case kClassFrameGroup:
-    case kClass3DGroup:
-    case kClassBarSeriesGroup:
-    case kClassBubbleSeriesGroup:
-    case kClassPointSeriesGroup:
-    case kClassScatteredSeriesGroup:
-    case kClassStockSeriesGroup:
-    case kClassStackedBarSeriesGroup:
-    case kClassPieSeriesGroup:
-    case kClassSpherePieSeriesGroup:
-    case kClassLineSeriesGroup:
-    case kClassAreaSeriesGroup:
-    case kClassSurfaceSeriesGroup:
-    case kClassAreaElement:
-    case kClass3DAreaElement:
-    case kClassXAxisElement:
-    case kClassYAxisElement:
-    case kClassZAxisElement:
-    case kTypeXYGrid:
-    case kTypeXZGrid:
-    case kTypeYZGrid:
-    case kClassStringElement:
-    case kClassStaticNotesElement:
-    case kClassTitleElement:
-    case kClassLegendElement:
-    case kClass3DBarDataElement:
-    case kClass3DBubbleDataElement:
-    case kClass3DPointDataElement:
-    case kClass3DLineDataElement:
-    case kClass3DAreaDataElement:
-    case kClass3DSurfaceDataElement:
-    case kClass3DPieDataElement:
-    case kTypeScrollUp:
-    case kTypeScrollDown:
-      return nullptr;
-    default:
-      return nullptr;
-  }
-}
+// CreateObject, the factory, knows every class of the program: it lives with the chart layer
+// (chart/ObjectFactory.cpp).
 
 int CElementGroup::NestingDepth() const {
   int depth = 0;

@@ -86,6 +86,9 @@ class TestChart : public CChart {
   explicit TestChart(CChartWindow* window = nullptr, int32_t number = 0)
       : CChart(window, 0, number, kWholeParent) {}
   CChartNode* CreateObject(int32_t typeId) override { return MakeTestObject(typeId, this); }
+  // Only the group level: these tests exercise the tree, not the chart's own record and furniture.
+  int Serialize(CChartArchive& ar) override { return CElementGroup::Serialize(ar); }
+  void Initialize() override { CElementGroup::Initialize(); }
 };
 
 // TypeIds 5 and 6 make plain test groups, 8 to 18 test series groups, 20, 21, 23 to 25, 30 to 33

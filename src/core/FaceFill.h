@@ -1,0 +1,40 @@
+// Face fills: how a node's fill settings (colour switch, two colours, fill style code,
+// transparency, texture, tiling) become one smooth-shaded, textured triangle fan over nine points
+// of a face: the corners, the edge midpoints and the centre.
+#pragma once
+
+#include "render/Point3.h"
+
+class CChartNode;
+
+// The nine points of a face, rows from top to bottom.
+enum FacePoint : int {
+  kFaceTL = 0,
+  kFaceTM,
+  kFaceTR,
+  kFaceLM,
+  kFaceC,
+  kFaceRM,
+  kFaceBL,
+  kFaceBM,
+  kFaceBR,
+  kFacePointCount
+};
+
+// Fill style code of a single colour; others are shading + 10 x (variant - 1), shading 1
+// horizontal, 2 vertical, 3 diagonal up, 4 diagonal down, 5 from corner, 6 from centre, variant 1
+// to 4.
+constexpr int kFillSolid = 40;
+
+// The colours of the nine points (TL, TM, TR, LM, C, RM, BL, BM, BR) for the node's fill style;
+// a code outside the table gives black everywhere.
+void ComputeFaceColours(const CChartNode& node, float colours[kFacePointCount][3]);
+
+// Fills the node's scene rectangle at depth z. Tiled textures follow scene coordinates, so
+// neighbouring flat faces continue one pattern. Binds the node's texture itself.
+void DrawFlatFace(const CChartNode& node, double z);
+
+// Fills the quadrilateral P1 (top left), P2 (top right), P3 (bottom right), P0 (bottom left). A
+// tiled texture starts at P0. Uses the texture the element bound before drawing.
+void DrawQuadFace(const CChartNode& node, const Point3& p0, const Point3& p1, const Point3& p2,
+                  const Point3& p3);

@@ -1,0 +1,120 @@
+// The base of the series groups: turns the points of one data source into data elements on every
+// draw (the layout shared by the bar, stacked bar, bubble, point, scattered, line, area and
+// surface charts), keeps the map from element numbers to points, and answers the legend.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/ElementGroup.h"
+#include "core/PointerList.h"
+
+class CAxisElement;
+class CDataElement;
+class CDataSource;
+class CStringElement;
+
+// The point a data element showed in the last draw.
+struct SeriesPointPair {
+  int32_t Series = 0;
+  int32_t Point = 0;
+};
+
+class CSeriesGroup : public CElementGroup {
+ public:
+  static constexpr int32_t kInitialRegistryCapacity = 256;
+  static constexpr int32_t kRegistryGrowth = 128;
+
+  CSeriesGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
+               CChart* chart);
+  ~CSeriesGroup() override;
+
+  int Serialize(CChartArchive& ar) override;
+  bool IsKindOf(int32_t classId) const override;
+  // The group search, then: a data element number placed by the last draw yields an element that
+  // addresses the point that number showed.
+  bool FindObject(int32_t typeId, int32_t instanceNo, CChartObject*& out) override;
+  void RecreateResources() override;
+  // The data layout; the group's elements are drawn only here, in the rotated pass.
+  void Render(const PixelRectangle& parentPixelRect, const SceneRectangle& parentSceneRect) override;
+
+  // Every series gets a random light colour.
+  virtual void ApplyDefaultStyle();
+  virtual void ResetStyle();
+  // TypeId of the data elements this group creates.
+  virtual int32_t GetDataElementType() const;
+  // k-th (axis, value-units divisor) pair for the unit width; 1 when a further pair exists.
+  virtual int GetWidthAxis(CAxisElement*& axis, double& factor, int k);
+  // The smallest scene length of 1/factor value units over the width pairs (1.0 without axis).
+  virtual double GetUnitWidth();
+  // Scene position of a point (stepping back over hidden points) for joining neighbours.
+  virtual bool GetPointPosition(int point, int series, double& x, double& yBase, double& z,
+                                double& y);
+  virtual int GetLegendCount(int all);
+  virtual bool GetLegendTexture(int entry, int& texture);
+  virtual bool GetLegendColor(int entry, float& r, float& g, float& b);
+  virtual bool GetLegendText(int entry, char* buffer, size_t max, int all, int forLegend);
+  virtual bool SetLegendText(int entry, const char* text, int all);
+  virtual bool IsLegendEntryEmpty(int entry);
+  virtual float GetLabelHeight();
+  // Axis ranges of the data source from its data; 4 without a data source.
+  virtual int RecomputeRanges();
+  // The n-th non-empty series (series := its index, result 0); the series count when none.
+  virtual int GetLegendEntry(int n, int& series);
+
+  CDataSource* GetDataSource() const;
+  void SetDataSourceId(int32_t id) { DataSourceId = id; }
+  int32_t GetDataSourceId() const { return DataSourceId; }
+  void SetAxisInstances(int32_t x, int32_t y, int32_t z);
+  // 0 counts as 1; a change invalidates the elements' geometry.
+  void SetStackSize(uint32_t n);
+  uint32_t GetStackSize() const { return StackSize; }
+  bool IsInLegend() const { return InLegend != 0; }
+  // The axis (TypeId 23, 24, 25) this group is drawn against; null otherwise.
+  CAxisElement* FindAxis(int32_t typeId);
+  CDataElement* FirstDataElement();
+  CDataElement* NextDataElement();
+  CDataElement* FindDataElement(int series, int point);
+  CDataElement* FindSeriesElement(int series);
+  // The series element, created on demand; null only when creation fails.
+  CDataElement* GetSeriesElement(int series);
+  void InvalidateElements();
+  // Numbers the element with the next InstanceNo of the data element type and records the point.
+  void RegisterElement(CDataElement* element, int series, int point);
+
+  CStringElement* GetDataLabelElement() const { return DataLabelElement; }
+  // The point a number of the last draw showed; false outside the registry.
+  bool RegisteredPoint(int32_t instanceNo, SeriesPointPair& pair) const;
+
+  CPointerList SeriesElements;
+  CAxisElement* XAxis = nullptr;
+  CAxisElement* YAxis = nullptr;
+  CAxisElement* ZAxis = nullptr;
+  CStringElement* DataLabelElement = nullptr;
+  PointerListNode* ElementCursor = nullptr;
+  int32_t XAxisInstance = -1;
+  int32_t YAxisInstance = -1;
+  int32_t ZAxisInstance = -1;
+  std::vector<SeriesPointPair> ElementRegistry;
+  int32_t FirstInstance = 0;
+  int32_t PlacedCount = 0;
+  int32_t RegistryCapacity = kInitialRegistryCapacity;
+  int32_t InLegend = 1;
+  int32_t DataSourceId = -1;
+  uint32_t StackSize = 1;
+  float LabelHeight = 10.0f;
+
+ protected:
+  // Picking or painting with a GL scene object in a GL drawing mode.
+  bool CanDrawScene() const;
+  bool IsPicking() const;
+  // Axis coordinate of a value; false when the value lies outside the axis range.
+  static bool AxisCoordinate(CAxisElement* axis, double value, double& coordinate);
+
+ private:
+  void DeleteSeriesElements();
+  int LoadSeriesElements(CChartArchive& ar);
+  int StoreSeriesElements(CChartArchive& ar);
+  void LayOutPoints(CDataSource& source);
+};

@@ -1,0 +1,342 @@
+#include "furniture/LegendElement.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "chart/Chart.h"
+#include "chart/ChartWindow.h"
+#include "core/ClassIds.h"
+#include "core/FaceFill.h"
+#include "core/PopupMenu.h"
+#include "data/SeriesGroup.h"
+#include "pages/SizeMovePage.h"
+#include "pages/TextFontPages.h"
+#include "persist/Archive.h"
+#include "render/Colors.h"
+
+namespace {
+
+constexpr size_t kLegendTextCapacity = 255;
+
+// Truncation toward zero into an int; false for values no int holds.
+bool TruncToInt(double v, int32_t& out) {
+  const double t = std::trunc(v);
+  if (!std::isfinite(t) || t < static_cast<double>(INT32_MIN) || t > static_cast<double>(INT32_MAX))
+    return false;
+  out = static_cast<int32_t>(t);
+  return true;
+}
+
+}  // namespace
+
+CLegendElement::CLegendElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
+                               CChart* chart)
+    : CStringElement(typeId, relRect, parent, chart) {
+  AutoSize = 0;
+  CenterHorizontally = 1;
+  CenterVertically = 0;
+  LinePattern = 0;
+}
+
+bool CLegendElement::IsKindOf(int32_t classId) const {
+  return classId == kClassLegendElement || CStringElement::IsKindOf(classId);
+}
+
+void CLegendElement::GetName(char* buffer, size_t max) const {
+  CopyName(buffer, max, "Legend Element");
+}
+
+void CLegendElement::Initialize() {
+  CStringElement::Initialize();
+  SetFontHeight(16);
+}
+
+int CLegendElement::Serialize(CChartArchive& ar) {
+  if (!ar.IsPropertiesOnly()) ar.SerializeInt(Hidden);
+  return CStringElement::Serialize(ar);
+}
+
+int CLegendElement::SerializeShared(CChartArchive& ar, CElement* other) {
+  if (other != nullptr && other->IsKindOf(kClassLegendElement))
+    return CLegendElement::Serialize(ar);
+  return CStringElement::SerializeShared(ar, other);
+}
+
+void CLegendElement::EnablePages() {
+  TexturePageOn = 1;
+  SizeMovePageOn = Movable;
+  FontPageOn = 1;
+  TextPageOn = 1;
+  LinePatternPageOn = 1;
+}
+
+void CLegendElement::AddPropertyPages(CPropertySheet* sheet) {
+  SetPageTitle("Labels");
+  CStringElement::AddPropertyPages(sheet);
+}
+
+// --- entries -----------------------------------------------------------------------------------
+
+std::vector<CSeriesGroup*> CLegendElement::LegendGroups() const {
+  std::vector<CSeriesGroup*> groups;
+  if (Chart == nullptr) return groups;
+  for (CSeriesGroup* group = Chart->FirstSeriesGroup(); group != nullptr;
+       group = Chart->NextSeriesGroup()) {
+    if (group->IsInLegend()) groups.push_back(group);
+  }
+  return groups;
+}
+
+void CLegendElement::CountEntries(int& rows, int& total) const {
+  rows = 0;
+  total = 0;
+  for (CSeriesGroup* group : LegendGroups()) {
+    rows += std::max(group->GetLegendCount(0), 0);
+    total += std::max(group->GetLegendCount(1), 0);
+  }
+}
+
+std::vector<std::string> CLegendElement::VisibleNames() const {
+  std::vector<std::string> names;
+  int rows = 0, total = 0;
+  CountEntries(rows, total);
+  for (CSeriesGroup* group : LegendGroups()) {
+    const int count = group->GetLegendCount(1);
+    for (int entry = 0; entry < count; ++entry) {
+      if (static_cast<int>(names.size()) >= rows) return names;
+      char name[kLegendTextCapacity] = {};
+      if (group->GetLegendText(entry, name, kLegendTextCapacity, 0, 1)) names.emplace_back(name);
+    }
+  }
+  return names;
+}
+
+// --- layout ------------------------------------------------------------------------------------
+
+void CLegendElement::BindTexture(CGLRenderer* renderer) {
+  CElement::BindTexture(renderer);
+  glDisable(GL_LIGHTING);
+  if (Chart == nullptr || Chart->TexturesOff == 0) glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glLineWidth(1.5f);
+  LayOut();
+}
+
+void CLegendElement::LayOut() {
+  int rows = 0, total = 0;
+  CountEntries(rows, total);
+  if (AutoSize == 0 && rows > 0 && Font.Height > 0) {
+    const double h = PointsToPixels(Font.Height);
+    const double need = h * (rows * 1.5 + 0.5);
+    const int32_t currentHeight = PixelRect.Bottom - PixelRect.Top;
+    // A box without height has no mapping to fractions to resize through.
+    if (currentHeight > 0) {
+      const double ratio = need / currentHeight;
+      if (ratio > 1.05 || ratio < 0.95) {
+        const double m = (PixelRect.Top + PixelRect.Bottom) / 2.0;
+        int32_t top = 0, bottom = 0;
+        if (TruncToInt(m - (m - PixelRect.Top) * ratio, top) &&
+            TruncToInt(m + (PixelRect.Bottom - m) * ratio, bottom)) {
+          SetPixelRect(PixelRect.Left, top, PixelRect.Right, bottom);
+          if (Parent != nullptr && Parent != this) PlaceInParentScene(Parent->GetSceneRect());
+        }
+      }
+    }
+    const std::vector<std::string> names = VisibleNames();
+    std::vector<const char*> texts;
+    texts.reserve(names.size());
+    for (const std::string& name : names) texts.push_back(name.c_str());
+    const int widest = WidestText(texts.data(), static_cast<int>(texts.size()));
+    int w = 0;
+    if (widest >= 0) {
+      int cy = 0;
+      MeasureText(texts[widest], w, cy);
+    }
+    int32_t right = 0;
+    if (TruncToInt(1.5 * need / rows, right)) {
+      right += PixelRect.Left + w;
+      if (std::abs(right - PixelRect.Right) > 1 && PixelRect.Bottom > PixelRect.Top) {
+        SetPixelRect(PixelRect.Left, PixelRect.Top, right, PixelRect.Bottom);
+        if (Parent != nullptr && Parent != this) PlaceInParentScene(Parent->GetSceneRect());
+      }
+    }
+  }
+  KeepInsideParent(true, RelRect.RelLeft < 1.001 && RelRect.RelRight > -0.001);
+}
+
+// --- drawing -----------------------------------------------------------------------------------
+
+int CLegendElement::Draw(CGLRenderer* renderer) {
+  const double x0 = GLRect.XLeft, x1 = GLRect.XRight;
+  const double y0 = GLRect.YBottom, y1 = GLRect.YTop;
+  const double width = x1 - x0;
+  const double height = y1 - y0;
+  if (!(width >= DBL_MIN) || !(height >= DBL_MIN) || Chart == nullptr) return 0;
+  const double z5 = Chart->DepthOfLayer(5);
+  CChartWindow* window = GetWindow();
+  if (window != nullptr && window->IsPicking()) {
+    DrawSceneQuad(z5);
+    return 0;
+  }
+  if (Hidden != 0) return 0;
+
+  DrawFlatFace(*this, z5);
+  const double z10 = Chart->DepthOfLayer(10);
+  glLineStipple(LineFactor, static_cast<GLushort>(LinePattern & 0xFFFF));
+  glEnable(GL_LINE_STIPPLE);
+  glLineWidth(LineWidth);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glColor3fv(LineColor);
+  glBegin(GL_LINE_LOOP);
+  glVertex3d(x0, y0, z10);
+  glVertex3d(x1, y0, z10);
+  glVertex3d(x1, y1, z10);
+  glVertex3d(x0, y1, z10);
+  glEnd();
+  glColor3fv(TextColor);
+
+  int rows = 0, total = 0;
+  CountEntries(rows, total);
+  if (rows <= 0) return 0;
+
+  const double f = height / (rows * 1.5 + 0.5);
+  const double half = f / 2.0;
+  const double s = width > 4.0 * f ? f : width / 4.0;
+  const double xl = s + half;
+  double xr = width - f;
+  if (xr < xl) xr = xl + 0.001;
+
+  // The row's text rectangle in pixels; only its size matters to fitting and centring.
+  const WindowRect upward = Chart->SceneToWindowRect(SceneRectangle{xl, xr, -f, 0.0});
+  int drawHeight = 0;
+  if (window != nullptr) {
+    const PixelRectangle client = window->GetClientRect();
+    drawHeight = client.Bottom - client.Top;
+  }
+  const int pl = upward.left, pr = upward.right;
+  const int pt = drawHeight - upward.top, pb = drawHeight - upward.bottom;
+
+  if (AutoSize != 0) {
+    const std::vector<std::string> names = VisibleNames();
+    std::vector<const char*> texts;
+    for (const std::string& name : names) texts.push_back(name.c_str());
+    const int widest = WidestText(texts.data(), static_cast<int>(texts.size()));
+    if (widest >= 0) FitFontToRect(pl, pt, pr, pb, texts[widest]);
+  }
+
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glTranslated(x0 + half, y1 - half, 0.0);
+  const int32_t savedAutoSize = AutoSize;
+  AutoSize = 0;
+  for (CSeriesGroup* group : LegendGroups()) {
+    const int count = group->GetLegendCount(1);
+    for (int entry = 0; entry < count; ++entry) {
+      if (group->IsLegendEntryEmpty(entry)) continue;
+      glColor3f(1.0f, 1.0f, 1.0f);
+      int texture = 0;
+      if (!group->GetLegendTexture(entry, texture)) texture = 0;
+      glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+      float r = 0.0f, g = 0.0f, b = 0.0f;
+      if (group->GetLegendColor(entry, r, g, b)) glColor3f(r, g, b);
+      glBegin(GL_QUADS);
+      glTexCoord2d(0.0, 0.0);
+      glVertex3d(0.0, 0.0, z10);
+      glTexCoord2d(0.0, -f);
+      glVertex3d(0.0, -f, z10);
+      glTexCoord2d(s, -f);
+      glVertex3d(s, -f, z10);
+      glTexCoord2d(s, 0.0);
+      glVertex3d(s, 0.0, z10);
+      glEnd();
+      glBindTexture(GL_TEXTURE_2D, 0);
+      char name[kLegendTextCapacity] = {};
+      if (group->GetLegendText(entry, name, kLegendTextCapacity, 1, 1)) {
+        glColor3fv(TextColor);
+        DrawTextInRect(renderer, xl, xr, -f, 0.0, pl, pt, pr, pb, name, z10);
+      }
+      glTranslated(0.0, -f - half, 0.0);
+    }
+  }
+  AutoSize = savedAutoSize;
+  glPopMatrix();
+  return 0;
+}
+
+// --- pages and menu ----------------------------------------------------------------------------
+
+void CLegendElement::OnInitPage(CPropertyPage* page, void* data) {
+  if (page != nullptr && data != nullptr && page == StringPage) {
+    auto* text = static_cast<TextPageData*>(data);
+    CopyName(text->Caption, sizeof(text->Caption), "&Edit Labels:");
+    text->DisableBits |= kTextPageNoOrientation | kTextPageNoVertCenter | kTextPageNoHorizCenter;
+    if (AutoSize != 0) text->DisableBits |= kTextPageNoSize;
+    if (CTextListFontPage* listPage = StringListPage())
+      for (const std::string& name : VisibleNames()) listPage->AddLine(name.c_str());
+    return;
+  }
+  if (page != nullptr && data != nullptr && page == SizeMovePage) {
+    if (AutoSize == 0) {
+      // A legend that sizes itself can only be moved.
+      auto* step = static_cast<MoveSizeStep*>(data);
+      step->Mode = kMoveSizeMove;
+      step->Options |= kSizeMoveNoMode;
+    }
+    return;
+  }
+  CStringElement::OnInitPage(page, data);
+}
+
+int CLegendElement::OnApplyPage(CPropertyPage* page, void* data, int apply) {
+  if (page == nullptr || page != StringPage) return CStringElement::OnApplyPage(page, data, apply);
+  CTextListFontPage* listPage = StringListPage();
+  if (listPage == nullptr) return 0;
+  int k = 0;
+  for (CSeriesGroup* group : LegendGroups()) {
+    const int count = group->GetLegendCount(1);
+    for (int entry = 0; entry < count; ++entry) {
+      char line[kLegendTextCapacity + 1] = {};
+      listPage->GetLine(k, line, sizeof(line));
+      if (group->SetLegendText(entry, line, 0)) ++k;
+    }
+  }
+  return 0;
+}
+
+void CLegendElement::OnPageChanged(CPropertyPage* page) {
+  if (page != nullptr && page == StringPage && SizeMovePage != nullptr) {
+    auto* sizeMove = static_cast<CSizeMovePage*>(SizeMovePage);
+    MoveSizeStep step = sizeMove->GetData();
+    TextPageData data;
+    GetStringPageData(data);
+    if (data.AutoSize != 0) {
+      if ((step.Options & kSizeMoveNoMode) != 0) {
+        step.Options &= ~kSizeMoveNoMode;
+        step.Mode = kMoveSizeSize;
+      }
+    } else if (!(step.Mode == kMoveSizeMove && (step.Options & kSizeMoveNoMode) != 0)) {
+      step.Mode = kMoveSizeMove;
+      step.Options |= kSizeMoveNoMode;
+    }
+    sizeMove->SetData(step);
+  }
+  CStringElement::OnPageChanged(page);
+}
+
+void CLegendElement::BuildContextMenu(CPopupMenu& menu) {
+  CStringElement::BuildContextMenu(menu);
+  menu.AppendSeparator();
+  ShowHideCommand = menu.AppendMenuItem(Hidden != 0 ? "Show Legend" : "Hide Legend");
+}
+
+void CLegendElement::OnContextCommand(int command, int x, int y) {
+  CStringElement::OnContextCommand(command, x, y);
+  if (command <= 0 || command != ShowHideCommand) return;
+  Hidden = Hidden != 0 ? 0 : 1;
+  if (Chart != nullptr) Chart->Redraw();
+}

@@ -1,0 +1,52 @@
+// The chart's legend: one row per visible series (colour or texture swatch, series name). Unless
+// its font fits itself to the box, the box follows the rows and the widest name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "furniture/StringElement.h"
+
+class CSeriesGroup;
+
+class CLegendElement : public CStringElement {
+ public:
+  CLegendElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
+                 CChart* chart);
+
+  int Serialize(CChartArchive& ar) override;
+  bool IsKindOf(int32_t classId) const override;
+  // Font height 16.
+  void Initialize() override;
+  void EnablePages() override;
+  // Also lays the box out for its rows (the legend draws in the flat pass, after placement).
+  void BindTexture(CGLRenderer* renderer) override;
+  int Draw(CGLRenderer* renderer) override;
+  void GetName(char* buffer, size_t max) const override;
+  void AddPropertyPages(CPropertySheet* sheet) override;
+  void BuildContextMenu(CPopupMenu& menu) override;
+  void OnContextCommand(int command, int x, int y) override;
+  int SerializeShared(CChartArchive& ar, CElement* other) override;
+  void OnInitPage(CPropertyPage* page, void* data) override;
+  int OnApplyPage(CPropertyPage* page, void* data, int apply) override;
+  void OnPageChanged(CPropertyPage* page) override;
+
+  // Rows wanted (entries with points) and every entry, summed over the legend's series groups.
+  void CountEntries(int& rows, int& total) const;
+  // Names of the entries that have points, in walk order, at most rows of them.
+  std::vector<std::string> VisibleNames() const;
+  // Sizes the box to its rows and widest name (font not fitted) and keeps it inside the parent.
+  void LayOut();
+
+  void SetHidden(int32_t hidden) { Hidden = hidden; }
+  int32_t IsHidden() const { return Hidden; }
+
+  int32_t ReservedZero = 0;
+  int32_t Hidden = 0;
+  int32_t ShowHideCommand = 0;
+
+ private:
+  std::vector<CSeriesGroup*> LegendGroups() const;
+};

@@ -1,0 +1,3 @@
+#include "pages/AxisPage.h"
+
+CAxisPage::CAxisPage(const char* title) : CPropertyPage(kAxisPageTemplate, title) {}

@@ -1,0 +1,3 @@
+#include "pages/BarPage.h"
+
+CBarPage::CBarPage(const char* title) : CPropertyPage(kBarPageTemplate, title) {}

@@ -1,0 +1,3 @@
+#include "pages/LightPage.h"
+
+CLightPage::CLightPage(const char* title) : CPropertyPage(kLightPageTemplate, title) {}

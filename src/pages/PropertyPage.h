@@ -1,0 +1,68 @@
+// The base of every page of a property sheet: title, dialog template, page font, help topic, the
+// modified flag and the shared apply that hands the page's data block to the edited element.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "pages/WindowObject.h"
+#include "platform/LogFont.h"
+#include "platform/PropertySheetHost.h"
+
+class CPropertySheet;
+class IPageOwner;
+
+constexpr int kPageTitleMax = 255;  // characters of a tab title or sheet caption
+
+// Copies text into a buffer of `capacity` characters, terminator included, cut to fit; null
+// copies "". Nothing for a null buffer or capacity 0.
+void CopyPageText(char* buffer, size_t capacity, const char* text);
+template <size_t N>
+void CopyPageText(char (&buffer)[N], const char* text) {
+  CopyPageText(buffer, N, text);
+}
+
+// Where the pages' help file lives (the program directory); "" means the current directory.
+void SetHelpDirectory(const std::string& directory);
+// The help file the pages open: the help directory followed by "/Orvanel.HLP".
+std::string HelpFilePath();
+
+class CPropertyPage : public CWindowObject, public ISheetPage {
+ public:
+  // title: the tab text, cut to 255 characters.
+  CPropertyPage(int templateNumber, const char* title);
+  ~CPropertyPage() override;  // leaves its sheet, if any
+
+  const char* PageTitle() const override { return Title; }
+  int PageTemplate() const override { return TemplateNumber; }
+  // The help topic the Help button opens (0: none).
+  virtual int HelpTopic() const { return 0; }
+
+  // Marks the page changed and lets the sheet enable Apply.
+  void SetModified();
+  // "Arial", height 14, character set 204; given to the controls that show element texts.
+  const LogFont& PageFont() const { return Font; }
+  // The element the sheet was opened for; null while no sheet runs with this page.
+  IPageOwner* GetEditedElement() const;
+  CPropertySheet* GetSheet() const { return Sheet; }
+  void ShowHelpTopic(int topic);
+
+  // The shared apply: the edited element's ApplyPropertyPage(this, 1 on Apply, 0 on OK).
+  int OnApply(int closing) override;
+  void OnHelpButton() override;
+
+ protected:
+  // For controls that act at once: the element takes the page's data now (apply 1). An error code
+  // when there is no edited element.
+  int ApplyNow();
+  // The element's OnPageChanged(this), when there is an edited element.
+  void ReportPageChanged();
+
+ private:
+  friend class CPropertySheet;
+
+  int TemplateNumber = 0;
+  char Title[kPageTitleMax + 1] = {};
+  LogFont Font;
+  CPropertySheet* Sheet = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "pages/SpherePage.h"
+
+CSpherePage::CSpherePage(const char* title) : CPropertyPage(kSpherePageTemplate, title) {}

@@ -1,0 +1,83 @@
+// The font pages of text elements: "Font" for one text (titles, notes, axis labels and names) and
+// the list variant for the legend's lines. Both edit the text's font, colour and placement options.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pages/PropertyPage.h"
+#include "platform/LogFont.h"
+
+constexpr int kTextFontPageTemplate = 2138;
+constexpr int kTextListFontPageTemplate = 2145;
+constexpr int kTextPageTextCapacity = 256;  // caption and text, terminator included
+
+// Disable bits of TextPageData.
+constexpr int kTextPageNoSize = 0x01;         // size box and list (auto size decides at once)
+constexpr int kTextPageNoOrientation = 0x02;  // "H&orizontal" / "Ve&rtical"
+constexpr int kTextPageNoAutoSize = 0x04;
+constexpr int kTextPageNoVertCenter = 0x08;
+constexpr int kTextPageNoHorizCenter = 0x10;
+constexpr int kTextPageNoText = 0x20;  // the text box (text-and-font page)
+
+constexpr int kTextListMaxLines = 1000;
+constexpr const char* kEmptyLineText = "<<Empty>>";  // how the list shows an empty line
+
+// A font block of a new page: every member 0, no face name.
+LogFont ZeroLogFont();
+
+struct TextPageData {
+  // Height = the size in points; Weight 0 or 700; Italic 0 or 1; FaceName; all else 0.
+  LogFont Font = ZeroLogFont();
+  uint32_t Color = 0;  // packed 0x00BBGGRR
+  char Caption[kTextPageTextCapacity] = {};  // label above the text box, e.g. "&Edit Title:"
+  char Text[kTextPageTextCapacity] = {};
+  int DisableBits = 0;
+  int Horizontal = 0;  // 1 horizontal text, 0 vertical
+  int AutoSize = 0;
+  int VerticalCenter = 0;
+  int HorizontalCenter = 0;
+};
+
+class CFontPage : public CPropertyPage {
+ public:
+  CFontPage(int templateNumber, const char* title);
+
+  void SetData(const TextPageData& data);
+  TextPageData GetData() const { return Data; }
+
+ protected:
+  TextPageData Data;
+  int TextsFilled = 0;  // 1 once the texts were put into their controls
+};
+
+class CTextFontPage : public CFontPage {
+ public:
+  explicit CTextFontPage(const char* title = "Font");
+  // 9 for a title's page (caption "&Edit Title:"), else 1.
+  int HelpTopic() const override;
+};
+
+class CTextListFontPage : public CFontPage {
+ public:
+  explicit CTextListFontPage(const char* title = "Font");
+
+  // Appends a copy of a line before the sheet opens. 0; ERR_INVALID_PARAMETER beyond 1000 lines.
+  int AddLine(const char* text);
+  int GetLineCount() const { return static_cast<int>(Lines.size()); }
+  // Line `index` as now edited, cut to max - 1 (at most 255) characters; an empty line ("<<Empty>>"
+  // in the list) gives "". 0; ERR_INVALID_PARAMETER for no such line (the buffer becomes "").
+  int GetLine(int index, char* buffer, size_t max) const;
+  // The list's text of a line: "<<Empty>>" for an empty one; "" for no such line.
+  std::string GetListText(int index) const;
+  // Replaces a line as the text box edits it. 0; ERR_INVALID_PARAMETER for no such line.
+  int SetLine(int index, const char* text);
+  int GetCurrentLine() const { return CurrentLine; }
+
+  int HelpTopic() const override { return 8; }
+
+ protected:
+  std::vector<std::string> Lines;
+  int CurrentLine = -1;
+};

@@ -1,0 +1,195 @@
+// Text as a person sees it: glyph pixels drawn by the string element and the notes.
+#include <GL/gl.h>
+
+#include <string>
+
+#include "TextFixture.h"
+#include "furniture/StaticNotesElement.h"
+#include "furniture/StringElement.h"
+
+namespace {
+
+// Number of separate bands of consecutive lit rows.
+int CountRowBands(const std::vector<int>& rows) {
+  int bands = 0;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (i == 0 || rows[i] != rows[i - 1] + 1) ++bands;
+  return bands;
+}
+
+}  // namespace
+
+TEST_F(TextSceneTest, NewNoteFitsItsTextInsideItsRectangle) {
+  auto* note = AddElement<CStaticNotesElement>(kClassStaticNotesElement);
+  note->SetNotesText("--- New Static Notes ---");
+  note->SetTextColor(0.0f, 0.0f, 1.0f);
+  // Rows 40..90 from the top are rows 60..110 from the bottom.
+  note->PixelRect = PixelRectangle{20, 40, 180, 90};
+  note->GLRect = SceneRectangle{20.0, 180.0, 60.0, 110.0};
+  BeginScene();
+
+  EXPECT_EQ(note->Draw(&Renderer), 0);
+
+  const LitBox all = Lit();
+  const LitBox inside = Lit(20, 60, 180, 110);
+  EXPECT_GT(inside.Count, 150);
+  EXPECT_EQ(all.Count, inside.Count) << "glyph pixels outside the note";
+  // Fitted to the box and centred in it.
+  EXPECT_GT(inside.Width(), 100);
+  EXPECT_NEAR((inside.MinX + inside.MaxX) / 2.0, 100.0, 4.0);
+  EXPECT_NEAR((inside.MinY + inside.MaxY) / 2.0, 85.0, 6.0);
+}
+
+TEST_F(TextSceneTest, NoteWithoutTextDrawsOnlyItsFace) {
+  auto* note = AddElement<CStaticNotesElement>(kClassStaticNotesElement);
+  note->FillOption = 0;
+  note->FillColor1[0] = 1.0f;
+  note->FillColor1[1] = note->FillColor1[2] = 0.0f;
+  note->FillColor2[0] = 1.0f;
+  note->FillColor2[1] = note->FillColor2[2] = 0.0f;
+  note->SetTextColor(0.0f, 0.0f, 1.0f);
+  note->PixelRect = PixelRectangle{20, 40, 180, 90};
+  note->GLRect = SceneRectangle{20.0, 180.0, 60.0, 110.0};
+  BeginScene();
+
+  EXPECT_EQ(note->Draw(&Renderer), 0);
+
+  EXPECT_EQ(PixelAt(100, 85), (Rgb{255, 0, 0}));
+  EXPECT_EQ(Lit().Count, Lit(20, 60, 180, 110).Count);
+  EXPECT_TRUE(note->GetBuiltChars().empty());
+}
+
+TEST_F(TextSceneTest, VerticalTextStacksItsCharacters) {
+  auto* text = AddElement<CStringElement>(kClassStringElement);
+  text->SetFontHeight(14);
+  text->SetVerticalText(1);
+  BeginScene();
+  glColor3f(1.0f, 1.0f, 1.0f);
+  text->DrawTextRaw(&Renderer, 100.0, 120.0, -5.0, "WMW");
+  const LitBox vertical = Lit();
+  const int bands = CountRowBands(LitRows());
+
+  ASSERT_GT(vertical.Count, 0);
+  EXPECT_GT(vertical.Height(), 2 * vertical.Width()) << "a tall narrow column";
+  EXPECT_EQ(bands, 3) << "one band of rows per character";
+  // The first character's top sits an ascent above the starting point.
+  EXPECT_GT(vertical.MaxY, 120);
+
+  text->SetVerticalText(0);
+  BeginScene();
+  glColor3f(1.0f, 1.0f, 1.0f);
+  text->DrawTextRaw(&Renderer, 20.0, 60.0, -5.0, "WMW");
+  const LitBox horizontal = Lit();
+  EXPECT_GT(horizontal.Width(), horizontal.Height());
+}
+
+TEST_F(TextSceneTest, VerticalSpaceTakesTheRoomOfAnO) {
+  auto* text = AddElement<CStringElement>(kClassStringElement);
+  text->SetFontHeight(12);
+  text->SetVerticalText(1);
+  BeginScene();
+  int spaceX = 0, spaceY = 0, oX = 0, oY = 0, shortX = 0, shortY = 0;
+  text->MeasureVertical(&Renderer, "A B", spaceX, spaceY);
+  text->MeasureVertical(&Renderer, "AoB", oX, oY);
+  text->MeasureVertical(&Renderer, "AB", shortX, shortY);
+  EXPECT_EQ(spaceY, oY);
+  EXPECT_GT(spaceY, shortY);
+  EXPECT_EQ(Lit().Count, 0) << "measuring draws nothing";
+}
+
+TEST_F(TextSceneTest, GlyphListsAreBuiltOnFirstUseAndAfterAFontChange) {
+  auto* text = AddElement<CStringElement>(kClassStringElement);
+  text->SetCenterHorizontally(0);
+  text->SetCenterVertically(0);
+  text->SetFontHeight(10);
+  BeginScene();
+  glColor3f(1.0f, 1.0f, 1.0f);
+
+  text->DrawTextRaw(&Renderer, 10.0, 100.0, -5.0, "AB");
+  EXPECT_EQ(text->GetBuiltChars(), "AB");
+  text->DrawTextRaw(&Renderer, 10.0, 80.0, -5.0, "BC");
+  EXPECT_EQ(text->GetBuiltChars(), "ABC");
+
+  BeginScene();
+  glColor3f(1.0f, 1.0f, 1.0f);
+  text->DrawTextRaw(&Renderer, 10.0, 20.0, -5.0, "A");
+  const int smallHeight = Lit().Height();
+
+  text->SetFontHeight(30);
+  EXPECT_EQ(text->GetBuiltChars(), "");
+  BeginScene();
+  glColor3f(1.0f, 1.0f, 1.0f);
+  text->DrawTextRaw(&Renderer, 10.0, 20.0, -5.0, "A");
+  EXPECT_EQ(text->GetBuiltChars(), "A");
+  EXPECT_GT(Lit().Height(), 2 * smallHeight) << "the A was rebuilt at the new height";
+}
+
+TEST_F(TextSceneTest, UncentredTextStartsAtTheBottomLeftCorner) {
+  auto* text = AddElement<CStringElement>(kClassStringElement);
+  text->SetCenterHorizontally(0);
+  text->SetCenterVertically(0);
+  text->SetFontHeight(20);
+  BeginScene();
+  glColor3f(1.0f, 1.0f, 1.0f);
+  // Rows 50..100 from the top: 50..100 from the bottom as well on this 150-pixel surface.
+  text->DrawTextInRect(&Renderer, 40.0, 160.0, 50.0, 100.0, 40, 50, 160, 100, "HH", -5.0);
+  const LitBox box = Lit();
+  ASSERT_GT(box.Count, 0);
+  EXPECT_NEAR(box.MinY, 50, 1) << "baseline on the bottom edge";
+  EXPECT_GE(box.MinX, 40);
+  EXPECT_LE(box.MinX, 44);
+}
+
+TEST_F(TextSceneTest, CentredTextAtAPointIsCentredOnIt) {
+  auto* text = AddElement<CStringElement>(kClassStringElement);
+  text->SetFontHeight(20);
+  BeginScene();
+  glColor3f(1.0f, 1.0f, 1.0f);
+  text->DrawTextAt(&Renderer, "HHH", 100.0, 75.0, -5.0);
+  const LitBox box = Lit();
+  ASSERT_GT(box.Count, 0);
+  EXPECT_NEAR((box.MinX + box.MaxX) / 2.0, 100.0, 2.0);
+  EXPECT_NEAR((box.MinY + box.MaxY) / 2.0, 75.0, 2.5);
+
+  // A vertical column is centred too: it grows downward from a start above the point.
+  text->SetVerticalText(1);
+  BeginScene();
+  glColor3f(1.0f, 1.0f, 1.0f);
+  text->DrawTextAt(&Renderer, "HHH", 100.0, 75.0, -5.0);
+  const LitBox column = Lit();
+  ASSERT_GT(column.Count, 0);
+  EXPECT_GT(column.Height(), 2 * column.Width());
+  EXPECT_NEAR((column.MinY + column.MaxY) / 2.0, 75.0, 12.0);
+  EXPECT_GT(column.MaxY, 75 + 12);
+}
+
+TEST_F(TextSceneTest, TextColourIsTheColourSetBeforeDrawingEvenWithLightingOn) {
+  auto* text = AddElement<CStringElement>(kClassStringElement);
+  text->SetFontHeight(30);
+  BeginScene();
+  glEnable(GL_LIGHTING);
+  glEnable(GL_TEXTURE_2D);
+  glColor3f(0.0f, 1.0f, 0.0f);
+  text->DrawTextAt(&Renderer, "I", 100.0, 75.0, -5.0);
+  EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  const LitBox box = Lit();
+  ASSERT_GT(box.Count, 0);
+  EXPECT_EQ(PixelAt((box.MinX + box.MaxX) / 2, (box.MinY + box.MaxY) / 2), (Rgb{0, 255, 0}));
+}
+
+TEST_F(TextSceneTest, PickingANoteFillsItsWholeRectangle) {
+  auto* note = AddElement<CStaticNotesElement>(kClassStaticNotesElement);
+  note->SetNotesText("Picked");
+  note->PixelRect = PixelRectangle{20, 40, 180, 90};
+  note->GLRect = SceneRectangle{20.0, 180.0, 60.0, 110.0};
+  BeginScene();
+  Window->SetRenderMode(kRenderPick);
+  glColor3f(0.0f, 0.0f, 1.0f / 31.0f);
+  EXPECT_EQ(note->Draw(&Renderer), 0);
+  Window->SetRenderMode(kRenderIdle);
+  const LitBox box = Lit();
+  EXPECT_EQ(box.Count, 160 * 50);
+  EXPECT_EQ(PixelAt(100, 85), (Rgb{0, 0, 8}));
+}
