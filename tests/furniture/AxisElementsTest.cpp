@@ -112,23 +112,8 @@ class AxisSceneTest : public TextSceneTest {
 
   // Pixels of the axis texts' colour inside x0 <= x < x1, y0 <= y < y1.
   LitBox TextPixels(int x0, int y0, int x1, int y1) {
-    const std::vector<uint8_t> rgb = Picture();
-    LitBox box;
-    for (int y = std::max(y0, 0); y < std::min(y1, kHeight); ++y)
-      for (int x = std::max(x0, 0); x < std::min(x1, kWidth); ++x) {
-        const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
-        if (!(rgb[i] == 0 && rgb[i + 1] == 0 && rgb[i + 2] == kLabelBlue)) continue;
-        if (box.Count == 0) {
-          box.MinX = box.MaxX = x;
-          box.MinY = box.MaxY = y;
-        }
-        box.MinX = std::min(box.MinX, x);
-        box.MaxX = std::max(box.MaxX, x);
-        box.MinY = std::min(box.MinY, y);
-        box.MaxY = std::max(box.MaxY, y);
-        ++box.Count;
-      }
-    return box;
+    return PixelsWhere([](int r, int g, int b) { return r == 0 && g == 0 && b == kLabelBlue; }, x0,
+                       y0, x1, y1);
   }
 
   // Bands of consecutive rows holding text pixels inside the columns x0 <= x < x1.

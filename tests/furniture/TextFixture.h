@@ -67,14 +67,16 @@ class TextSceneTest : public GLSurfaceTest {
     return element;
   }
 
-  // Lit pixels inside the rectangle x0 <= x < x1, y0 <= y < y1 (y from the bottom).
-  LitBox Lit(int x0 = 0, int y0 = 0, int x1 = kWidth, int y1 = kHeight) {
+  // Bounding box and count of the pixels inside x0 <= x < x1, y0 <= y < y1 (y from the bottom)
+  // whose colour satisfies `wanted(r, g, b)`.
+  template <class Predicate>
+  LitBox PixelsWhere(Predicate wanted, int x0, int y0, int x1, int y1) {
     const std::vector<uint8_t> rgb = Picture();
     LitBox box;
     for (int y = std::max(y0, 0); y < std::min(y1, kHeight); ++y) {
       for (int x = std::max(x0, 0); x < std::min(x1, kWidth); ++x) {
         const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
-        if (rgb[i] == 0 && rgb[i + 1] == 0 && rgb[i + 2] == 0) continue;
+        if (!wanted(rgb[i], rgb[i + 1], rgb[i + 2])) continue;
         if (box.Count == 0) {
           box.MinX = box.MaxX = x;
           box.MinY = box.MaxY = y;
@@ -87,6 +89,11 @@ class TextSceneTest : public GLSurfaceTest {
       }
     }
     return box;
+  }
+
+  // Lit (non-black) pixels inside the rectangle.
+  LitBox Lit(int x0 = 0, int y0 = 0, int x1 = kWidth, int y1 = kHeight) {
+    return PixelsWhere([](int r, int g, int b) { return r != 0 || g != 0 || b != 0; }, x0, y0, x1, y1);
   }
 
   // Rows (y from the bottom) that hold at least one lit pixel, bottom to top.
