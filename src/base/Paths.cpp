@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -97,4 +98,31 @@ std::string FindFileNoCase(const std::string& directory, const std::string& name
     if (current.empty()) return {};
   }
   return current;
+}
+
+namespace {
+
+std::string& ProgramDirectoryStore() {
+  static std::string directory = [] {
+    std::vector<char> buffer(4096);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+      if (errno != ERANGE || buffer.size() > (1u << 20)) return std::string(".");
+      buffer.resize(buffer.size() * 2);
+    }
+    return std::string(buffer.data());
+  }();
+  return directory;
+}
+
+}  // namespace
+
+const std::string& ProgramDirectory() { return ProgramDirectoryStore(); }
+
+void SetProgramDirectory(const std::string& directory) {
+  ProgramDirectoryStore() = directory.empty() ? std::string(".") : directory;
+}
+
+std::string TemplatesDirectory() {
+  const std::string& program = ProgramDirectory();
+  return program.back() == '/' ? program + "Templates" : program + "/Templates";
 }

@@ -20,3 +20,10 @@ bool DirectoryExists(const char* path);
 // they are. Returns the path with the real spelling of each component, or "" when there is no
 // such regular file.
 std::string FindFileNoCase(const std::string& directory, const std::string& name);
+
+// The program directory: where files.bin, Templates/ and Textures/ live. The current directory at
+// the first call unless SetProgramDirectory chose one before (the application sets it at start).
+const std::string& ProgramDirectory();
+void SetProgramDirectory(const std::string& directory);
+// ProgramDirectory() + "/Templates": where template names without a directory are taken from.
+std::string TemplatesDirectory();

@@ -16,6 +16,7 @@
 #include "data/TextureReferences.h"
 #include "platform/WindowMessage.h"
 
+class CChartArchive;
 class CDataSource;
 class CElement;
 class CGLRenderer;
@@ -165,6 +166,15 @@ class CChartWindow : public ITextureReferences {
   IGLSurface* DrawSurface(bool window = false) const;
   // The surface that modes 3 to 5 draw into (export and printing); not owned.
   void SetExportSurface(IGLSurface* surface) { ExportSurface = surface; }
+
+  // Template files (.kpx). Saves (storing 1) or opens (storing 0) a template; a null path asks
+  // for one with a file dialog, a name without a directory is taken from the templates directory.
+  // A save replaces the file only when it was written completely. A failed load tells the user,
+  // and leaves the window empty. 0 or an error code.
+  int TransferTemplate(int storing, int saveAll, const char* path);
+  // Everything after the file marker: character size, version, window rectangle, charts and,
+  // with save-all, the data sources.
+  int SerializeContents(CChartArchive& archive);
 
   // Texture table operations.
   int AcquireTexture(const char* name) override;

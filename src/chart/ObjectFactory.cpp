@@ -3,7 +3,16 @@
 // program, so it is defined here at the top of the engine rather than with the group base.
 #include "core/ClassIds.h"
 #include "core/ElementGroup.h"
+#include "data/BarDataElement.h"
+#include "data/BarSeriesGroup.h"
 #include "data/FurnitureGroup.h"
+#include "data/LineDataElement.h"
+#include "data/LineSeriesGroup.h"
+#include "data/PieDataElement.h"
+#include "data/PieSeriesGroup.h"
+#include "data/PointDataElement.h"
+#include "data/PointSeriesGroup.h"
+#include "data/StockSeriesGroup.h"
 #include "furniture/ActiveElements.h"
 #include "furniture/AreaElements.h"
 #include "furniture/AxisElements.h"
@@ -21,6 +30,28 @@ CChartNode* CElementGroup::CreateObject(int32_t typeId) {
       return new CFrameGroup(typeId, whole, parent, chart);
     case kClass3DGroup:
       return new C3DGroup(typeId, whole, parent, chart);
+    case kClassBarSeriesGroup:
+      return new CBarSeriesGroup(typeId, whole, parent, chart);
+    case kClassStackedBarSeriesGroup:
+      return new CStackedBarSeriesGroup(typeId, whole, parent, chart);
+    case kClassStockSeriesGroup:
+      return new CStockSeriesGroup(typeId, whole, parent, chart);
+    case kClassPointSeriesGroup:
+      return new CPointSeriesGroup(typeId, whole, parent, chart);
+    case kClassScatteredSeriesGroup:
+      return new CScatteredSeriesGroup(typeId, whole, parent, chart);
+    case kClassBubbleSeriesGroup:
+      return new CBubbleSeriesGroup(typeId, whole, parent, chart);
+    case kClassLineSeriesGroup:
+      return new CLineSeriesGroup(typeId, whole, parent, chart);
+    case kClassAreaSeriesGroup:
+      return new CAreaSeriesGroup(typeId, whole, parent, chart);
+    case kClassSurfaceSeriesGroup:
+      return new CSurfaceSeriesGroup(typeId, whole, parent, chart);
+    case kClassPieSeriesGroup:
+      return new CPieSeriesGroup(typeId, whole, parent, chart);
+    case kClassSpherePieSeriesGroup:
+      return new CSpherePieSeriesGroup(typeId, whole, parent, chart);
     case kClassAreaElement:
       return new CAreaElement(typeId, whole, parent, chart);
     case kClass3DAreaElement:
@@ -46,8 +77,20 @@ CChartNode* CElementGroup::CreateObject(int32_t typeId) {
     case kTypeScrollUp:
     case kTypeScrollDown:
       return new CScrollElement(typeId, whole, parent, chart, nullptr);
-    // The chart-type series groups (8 to 18) and the data elements (35 to 41) join here when they
-    // are written.
+    case kClass3DBarDataElement:
+      return new C3DBarDataElement(typeId, whole, parent, chart);
+    case kClass3DBubbleDataElement:
+      return new C3DBubbleDataElement(typeId, whole, parent, chart);
+    case kClass3DPointDataElement:
+      return new C3DPointDataElement(typeId, whole, parent, chart);
+    case kClass3DLineDataElement:
+      return new C3DLineDataElement(typeId, whole, parent, chart);
+    case kClass3DAreaDataElement:
+      return new C3DAreaDataElement(typeId, whole, parent, chart);
+    case kClass3DSurfaceDataElement:
+      return new C3DSurfaceDataElement(typeId, whole, parent, chart);
+    case kClass3DPieDataElement:
+      return new C3DPieDataElement(typeId, whole, parent, chart);
     default:
       return nullptr;
   }

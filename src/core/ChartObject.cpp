@@ -18,6 +18,10 @@ int32_t OffsetBy(int32_t origin, int64_t extent, double fraction) {
   double offset = static_cast<double>(extent) * fraction;
   if (std::isnan(offset)) offset = 0.0;
   offset = std::clamp(offset, -1e12, 1e12);  // far beyond any int32 result
+  // A product that misses a whole pixel only by rounding (300 x 0.76666...) is that pixel, so an
+  // element dragged by whole pixels lands where its band was.
+  const double whole = std::round(offset);
+  if (std::fabs(offset - whole) < 1e-6) offset = whole;
   const int64_t position = origin + static_cast<int64_t>(offset);  // truncates toward zero
   return static_cast<int32_t>(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX));
 }
@@ -169,9 +173,11 @@ void CChartNode::SetPixelRect(int32_t left, int32_t top, int32_t right, int32_t 
                       (static_cast<double>(old.Right) - static_cast<double>(old.Left));
     const double ky = (RelRect.RelTop - RelRect.RelBottom) /
                       (static_cast<double>(old.Top) - static_cast<double>(old.Bottom));
+    // One linear mapping, measured from the nearest old edge: an edge that stays keeps its
+    // fraction exactly (a click without a drag changes nothing).
     const double x1 = RelRect.RelLeft + kx * (static_cast<double>(left) - old.Left);
-    const double x2 = RelRect.RelLeft + kx * (static_cast<double>(right) - old.Left);
-    const double y1 = RelRect.RelBottom + ky * (static_cast<double>(top) - old.Bottom);
+    const double x2 = RelRect.RelRight + kx * (static_cast<double>(right) - old.Right);
+    const double y1 = RelRect.RelTop + ky * (static_cast<double>(top) - old.Top);
     const double y2 = RelRect.RelBottom + ky * (static_cast<double>(bottom) - old.Bottom);
     RelRect.RelLeft = std::min(x1, x2);
     RelRect.RelRight = std::max(x1, x2);

@@ -11,6 +11,7 @@
 #include "base/Errors.h"
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
+#include "chart/ImageExport.h"
 #include "core/PopupMenu.h"
 #include "persist/Archive.h"
 #include "platform/WindowHost.h"
@@ -30,11 +31,12 @@ IWindowHost& HostOf(const CChartNode& node) {
   return host ? *host : FocusHost();
 }
 
-// Printing and picture export belong to the chart window's off-screen rendering; until the
-// window offers them, the commands end here.
-void PrintChartWindow(CChartWindow&, int /*scale*/) {}
-void ExportChartWindow(CChartWindow&, const char* /*path*/, int /*width*/, int /*height*/,
-                       bool /*asJpeg*/, int /*qualityLoss*/) {}
+// Printing and picture export: one off-screen pass of the chart window each.
+void PrintChartWindow(CChartWindow& window, int scale) { Print(window, scale); }
+void ExportChartWindow(CChartWindow& window, const char* path, int width, int height, bool asJpeg,
+                       int qualityLoss) {
+  ExportImage(window, path, width, height, asJpeg, qualityLoss);
+}
 
 }  // namespace
 

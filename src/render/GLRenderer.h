@@ -80,7 +80,10 @@ class CGLRenderer : public CRenderer {
                         GLuint base, const unsigned char* chars, int count);
   static void CallTextLists(GLuint base, const char* text);
 
-  // Bevelled bar and pie-slice display lists (defined with the geometry code).
+  // Bevelled bar and pie-slice display lists (defined with the geometry code). A bar's lists are
+  // built once for one height and drawn at any value; DrawBar's capHeight must be the bevel height
+  // the lists were built with (BarCapHeight). A pie slice is built for its own sweep.
+  static float BarCapHeight(float width, float verticalBevel, int bevelSteps);
   void BuildBarLists(int sideList, int capList, float height, float width, float horizontalBevel,
                      float verticalBevel, int bevelSteps);
   void DrawBar(int sideList, int capList, int textureId, float builtHeight, float capHeight,

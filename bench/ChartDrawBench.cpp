@@ -1,0 +1,144 @@
+// Drawing, picking and export of charts on the headless backend at 800 x 600: one full paint of
+// each default chart, a pick on a bar, bar charts of 3000 and 10 000 bars, and picture export.
+// Every timed draw ends with glFinish, so the time includes the rasterisation.
+#include <benchmark/benchmark.h>
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/SampleData.h"
+#include "chart/Chart.h"
+#include "chart/ChartBuilder.h"
+#include "chart/ChartWindow.h"
+#include "chart/ImageExport.h"
+#include "core/ClassIds.h"
+#include "core/Element.h"
+#include "platform/headless/HeadlessHost.h"
+#include "platform/headless/OffscreenSurface.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+// A chart window on its own off-screen surface.
+struct Scene {
+  CHeadlessHost Host;
+  std::unique_ptr<COffscreenSurface> Surface;
+  std::unique_ptr<CChartWindow> Window;
+
+  Scene() {
+    Host.SetClientRect(ClientRect{0, 0, kWidth, kHeight});
+    SetFocusHost(&Host);
+    Surface = std::make_unique<COffscreenSurface>(kWidth, kHeight);
+  }
+  ~Scene() {
+    Window.reset();
+    Surface.reset();
+    SetFocusHost(nullptr);
+  }
+
+  // One paint of the whole window, finished.
+  void Paint() {
+    DrawTarget target{Surface.get(), PixelRectangle{0, 0, kWidth, kHeight}};
+    Window->SetRenderMode(kRenderPaint);
+    Window->PaintAll(&target);
+    Window->SetRenderMode(kRenderIdle);
+    glFinish();
+  }
+};
+
+void DrawLoop(benchmark::State& state, Scene& scene) {
+  if (!scene.Window) {
+    state.SkipWithError("the chart could not be built (no GL context?)");
+    return;
+  }
+  scene.Paint();  // first draw builds display lists
+  for (auto _ : state) scene.Paint();
+}
+
+void BM_DrawDefaultChart(benchmark::State& state) {
+  const int type = static_cast<int>(state.range(0));
+  state.SetLabel(FindChartType(type)->Name);
+  Scene scene;
+  scene.Window = BuildSampleChart(type, scene.Surface.get(), &scene.Host);
+  DrawLoop(state, scene);
+}
+BENCHMARK(BM_DrawDefaultChart)->DenseRange(0, kChartTypeCount - 1)->Unit(benchmark::kMillisecond);
+
+// A pixel of the default bar chart that picks a bar.
+bool FindBarPixel(CChartWindow& window, int& x, int& y) {
+  for (int py = kHeight / 4; py < kHeight * 7 / 8; py += 8)
+    for (int px = kWidth / 16; px < kWidth * 5 / 8; px += 8) {
+      CElement* element = window.FindElementAt(px, py, kPickSelect);
+      if (element != nullptr && element->IsKindOf(kClass3DBarDataElement)) {
+        x = px;
+        y = py;
+        return true;
+      }
+    }
+  return false;
+}
+
+void BM_PickBar(benchmark::State& state) {
+  Scene scene;
+  scene.Window = BuildSampleChart(kChartBar, scene.Surface.get(), &scene.Host);
+  if (!scene.Window) {
+    state.SkipWithError("the chart could not be built");
+    return;
+  }
+  scene.Paint();
+  int x = 0, y = 0;
+  if (!FindBarPixel(*scene.Window, x, y)) {
+    state.SkipWithError("no bar found under any pixel");
+    return;
+  }
+  for (auto _ : state) {
+    CElement* element = scene.Window->FindElementAt(x, y, kPickSelect);
+    benchmark::DoNotOptimize(element);
+    glFinish();
+  }
+}
+BENCHMARK(BM_PickBar)->Unit(benchmark::kMillisecond);
+
+// A bar chart of series x points bars with smoothly varying values.
+void BM_DrawManyBars(benchmark::State& state) {
+  const int series = static_cast<int>(state.range(0));
+  const int points = static_cast<int>(state.range(1));
+  std::vector<double> values(static_cast<size_t>(series) * points);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = 5.0 + 4.0 * std::sin(0.05 * i);
+  Scene scene;
+  scene.Window = BuildChart(scene.Surface.get(), &scene.Host, kChartBar, "Bars", series, points,
+                            nullptr, nullptr, values.data(), nullptr, SampleLabels(),
+                            kSampleLabelCount, 1);
+  state.SetLabel(std::to_string(series * points) + " bars");
+  DrawLoop(state, scene);
+}
+BENCHMARK(BM_DrawManyBars)->Args({10, 300})->Args({10, 1000})->Unit(benchmark::kMillisecond);
+
+void BM_ExportImage(benchmark::State& state) {
+  const bool jpeg = state.range(0) != 0;
+  state.SetLabel(jpeg ? "JPEG" : "BMP");
+  Scene scene;
+  scene.Window = BuildSampleChart(kChartBar, scene.Surface.get(), &scene.Host);
+  if (!scene.Window) {
+    state.SkipWithError("the chart could not be built");
+    return;
+  }
+  const std::string path =
+      "/tmp/velmar_bench_" + std::to_string(getpid()) + (jpeg ? ".jpg" : ".bmp");
+  for (auto _ : state) {
+    if (ExportImage(*scene.Window, path.c_str(), kWidth, kHeight, jpeg, 0) != 0) {
+      state.SkipWithError("export failed");
+      break;
+    }
+  }
+  unlink(path.c_str());
+}
+BENCHMARK(BM_ExportImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

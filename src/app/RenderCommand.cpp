@@ -1,0 +1,329 @@
+#include "app/RenderCommand.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/SampleData.h"
+#include "base/Errors.h"
+#include "base/Paths.h"
+#include "chart/Chart.h"
+#include "chart/ChartBuilder.h"
+#include "chart/ChartWindow.h"
+#include "chart/ImageExport.h"
+#include "platform/headless/HeadlessHost.h"
+#include "platform/headless/OffscreenSurface.h"
+
+namespace {
+
+constexpr const char* kProgram = "velmar-render";
+
+struct TypeName {
+  const char* Name;
+  int Type;
+};
+
+constexpr TypeName kTypeNames[] = {
+    {"bar", kChartBar},         {"stacked-bar", kChartStackedBar}, {"pie", kChartPie},
+    {"sphere-pie", kChartSpherePie}, {"stock", kChartStock},        {"point", kChartPoint},
+    {"bubble", kChartBubble},   {"line", kChartLine},              {"area", kChartArea},
+    {"scattered", kChartScattered}, {"surface", kChartSurface},
+};
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A whole decimal number without sign or anything after it.
+bool ParseCount(const std::string& text, long& value) {
+  if (text.empty() || text.size() > 9) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  value = std::strtol(text.c_str(), nullptr, 10);
+  return true;
+}
+
+bool ParseFloat(const std::string& text, float& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const float v = std::strtof(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const size_t x = Lower(text).find('x');
+  if (x == std::string::npos) return false;
+  long w = 0, h = 0;
+  if (!ParseCount(text.substr(0, x), w) || !ParseCount(text.substr(x + 1), h)) return false;
+  if (w < 1 || h < 1 || w > kOffscreenMaxSide || h > kOffscreenMaxSide ||
+      static_cast<long long>(w) * h > kOffscreenMaxPixels)
+    return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+bool ParseRotation(const std::string& text, RenderOptions& options) {
+  const size_t a = text.find(',');
+  const size_t b = a == std::string::npos ? a : text.find(',', a + 1);
+  if (b == std::string::npos || text.find(',', b + 1) != std::string::npos) return false;
+  return ParseFloat(text.substr(0, a), options.RotationX) &&
+         ParseFloat(text.substr(a + 1, b - a - 1), options.RotationY) &&
+         ParseFloat(text.substr(b + 1), options.RotationZ);
+}
+
+// Names on the command line are taken from the current directory (a template name without a
+// directory would otherwise be looked up in the templates directory).
+std::string CommandLinePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) return path;
+  return absolute.lexically_normal().string();
+}
+
+void PaintOnce(CChartWindow& window, int width, int height) {
+  WindowMessage paint;
+  paint.Kind = MessageKind::Paint;
+  paint.PaintRect = ClientRect{0, 0, width, height};
+  window.HandleWindowMessage(paint);
+}
+
+}  // namespace
+
+int ChartTypeFromName(const std::string& name) {
+  for (const TypeName& entry : kTypeNames)
+    if (name == entry.Name) return entry.Type;
+  return -1;
+}
+
+void PrintRenderUsage(std::ostream& out) {
+  out << "Usage: " << kProgram
+      << " --type TYPE | --template FILE.kpx [--size WxH] [--rotate X,Y,Z]\n"
+         "       [--out FILE.bmp|FILE.jpg [--quality Q]] [--save-template FILE.kpx]\n"
+         "\n"
+         "Builds the default chart of TYPE from the editor's sample data, or opens a template,\n"
+         "and saves it as a picture and/or as a template.\n"
+         "\n"
+         "  --type TYPE      bar, stacked-bar, pie, sphere-pie, stock, point, bubble, line,\n"
+         "                   area, scattered or surface\n"
+         "  --size WxH       picture size in pixels (default 800x600)\n"
+         "  --rotate X,Y,Z   orientation in degrees (default: the chart type's own)\n"
+         "  --out FILE       the picture: .bmp for a bitmap, .jpg or .jpeg for JPEG\n"
+         "  --quality Q      JPEG quality 0..100 (default 100)\n"
+         "  --template FILE  open this template instead of building a default chart\n"
+         "  --save-template FILE\n"
+         "                   save the chart window as a template (with its data)\n"
+         "  --help           this text\n"
+         "\n"
+         "Exit status: 0 done, 1 the chart or picture could not be made, 2 bad arguments.\n";
+}
+
+bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& options,
+                          std::string& error) {
+  options = RenderOptions{};
+  bool sizeGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string option = args[i];
+    std::string value;
+    bool hasValue = false;
+    const size_t equals = option.find('=');
+    if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = option.substr(equals + 1);
+      option.resize(equals);
+      hasValue = true;
+    }
+    if (option == "--help" || option == "-h") {
+      if (hasValue) {
+        error = "--help takes no value";
+        return false;
+      }
+      options.Help = true;
+      continue;
+    }
+    const bool known = option == "--type" || option == "--size" || option == "--rotate" ||
+                       option == "--out" || option == "--quality" || option == "--template" ||
+                       option == "--save-template";
+    if (!known) {
+      error = "unknown argument '" + args[i] + "'";
+      return false;
+    }
+    if (!hasValue) {
+      if (i + 1 >= args.size()) {
+        error = option + " needs a value";
+        return false;
+      }
+      value = args[++i];
+    }
+    if (option == "--type") {
+      if (options.ChartType >= 0) {
+        error = "--type given twice";
+        return false;
+      }
+      options.ChartType = ChartTypeFromName(value);
+      if (options.ChartType < 0) {
+        error = "unknown chart type '" + value + "'";
+        return false;
+      }
+    } else if (option == "--size") {
+      if (sizeGiven || !ParseSize(value, options.Width, options.Height)) {
+        error = sizeGiven ? "--size given twice"
+                          : "bad size '" + value + "' (want WxH, each 1.." +
+                                std::to_string(kOffscreenMaxSide) + ")";
+        return false;
+      }
+      sizeGiven = true;
+    } else if (option == "--rotate") {
+      if (options.Rotate || !ParseRotation(value, options)) {
+        error = options.Rotate ? "--rotate given twice"
+                               : "bad rotation '" + value + "' (want X,Y,Z in degrees)";
+        return false;
+      }
+      options.Rotate = true;
+    } else if (option == "--out") {
+      if (!options.Out.empty() || value.empty()) {
+        error = value.empty() ? "--out needs a file name" : "--out given twice";
+        return false;
+      }
+      options.Out = value;
+    } else if (option == "--template" || option == "--save-template") {
+      std::string& target = option == "--template" ? options.Template : options.SaveTemplate;
+      if (!target.empty() || value.empty()) {
+        error = value.empty() ? option + " needs a file name" : option + " given twice";
+        return false;
+      }
+      target = value;
+    } else {  // --quality
+      long quality = -1;
+      if (options.QualityGiven || !ParseCount(value, quality) || quality > 100) {
+        error = options.QualityGiven ? "--quality given twice"
+                                     : "bad quality '" + value + "' (want 0..100)";
+        return false;
+      }
+      options.Quality = static_cast<int>(quality);
+      options.QualityGiven = true;
+    }
+  }
+  if (options.Help) return true;
+  if (options.ChartType >= 0 && !options.Template.empty()) {
+    error = "--type and --template exclude each other";
+    return false;
+  }
+  if (options.ChartType < 0 && options.Template.empty()) {
+    error = "--type is required (or --template FILE.kpx)";
+    return false;
+  }
+  if (options.Out.empty() && options.SaveTemplate.empty()) {
+    error = "--out is required (or --save-template FILE.kpx)";
+    return false;
+  }
+  if (options.Out.empty()) {
+    if (options.QualityGiven) {
+      error = "--quality applies to JPEG output only";
+      return false;
+    }
+    return true;
+  }
+  const std::string out = Lower(options.Out);
+  if (EndsWith(out, ".jpg") || EndsWith(out, ".jpeg")) {
+    options.Jpeg = true;
+  } else if (!EndsWith(out, ".bmp")) {
+    error = "the output file must end in .bmp, .jpg or .jpeg";
+    return false;
+  }
+  if (options.QualityGiven && !options.Jpeg) {
+    error = "--quality applies to JPEG output only";
+    return false;
+  }
+  return true;
+}
+
+int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  RenderOptions options;
+  std::string error;
+  if (!ParseRenderArguments(args, options, error)) {
+    err << kProgram << ": " << error << "\n"
+        << "Try '" << kProgram << " --help'.\n";
+    return kRenderExitUsage;
+  }
+  if (options.Help) {
+    PrintRenderUsage(out);
+    return kRenderExitOk;
+  }
+
+  CHeadlessHost host;
+  host.SetClientRect(ClientRect{0, 0, options.Width, options.Height});
+  SetFocusHost(&host);
+  int exitCode = kRenderExitOk;
+  {
+    COffscreenSurface surface(options.Width, options.Height);
+    std::unique_ptr<CChartWindow> window;
+    if (!options.Template.empty()) {
+      window = std::make_unique<CChartWindow>(&surface, &host);
+      if (!window->SetupGL(kDrawingModeGL)) {
+        err << kProgram << ": " << GetErrorString(ERR_FAILED) << "\n";
+        window.reset();
+        exitCode = kRenderExitFailed;
+      } else {
+        window->TextureTable.SetTexturesDirectory(ProgramDirectory() + "/Textures");
+        // A failed load has told why through the host (printed below).
+        if (window->TransferTemplate(0, 1, CommandLinePath(options.Template).c_str()) != 0) {
+          window.reset();
+          exitCode = kRenderExitFailed;
+        }
+      }
+    } else {
+      SampleBuildResult why = SampleBuildResult::Built;
+      window = BuildSampleChart(options.ChartType, &surface, &host, &why);
+      if (!window) {
+        err << kProgram << ": "
+            << (why == SampleBuildResult::NoSampleData ? "No default data for the chart type."
+                                                       : "Template is not created.")
+            << "\n";
+        exitCode = kRenderExitFailed;
+      }
+    }
+    if (window) {
+      if (options.Rotate) {
+        if (CChart* chart = window->FirstChart())
+          chart->SetRotation(options.RotationX, options.RotationY, options.RotationZ, 0);
+      }
+      if (!options.SaveTemplate.empty()) {
+        // Drawn once, as the editor always has before it saves.
+        PaintOnce(*window, options.Width, options.Height);
+        const int code =
+            window->TransferTemplate(1, 1, CommandLinePath(options.SaveTemplate).c_str());
+        if (code != 0) {
+          err << kProgram << ": " << options.SaveTemplate << ": " << GetErrorString(code) << "\n";
+          exitCode = kRenderExitFailed;
+        }
+      }
+      if (exitCode == kRenderExitOk && !options.Out.empty()) {
+        const int code = ExportImage(*window, options.Out.c_str(), options.Width, options.Height,
+                                     options.Jpeg, 100 - options.Quality);
+        if (code != 0) {
+          err << kProgram << ": " << GetErrorString(code) << "\n";
+          exitCode = kRenderExitFailed;
+        }
+      }
+    }
+    window.reset();
+  }
+  // What the program would have shown in message boxes.
+  for (const CHeadlessHost::ShownMessage& message : host.Messages())
+    err << kProgram << ": " << message.Caption << ": " << message.Text << "\n";
+  SetFocusHost(nullptr);
+  return exitCode;
+}

@@ -1,0 +1,336 @@
+#include "chart/ImageExport.h"
+
+#include <GL/gl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "base/Errors.h"
+#include "base/Paths.h"
+#include "chart/ChartWindow.h"
+#include "platform/GLSurface.h"
+#include "platform/headless/OffscreenSurface.h"
+#include "render/GLRenderer.h"
+#include "render/JpegCodec.h"
+
+namespace {
+
+constexpr uint32_t kBitmapPixelFormatFlags = PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL;  // 40
+constexpr int kDefaultBitsPerPixel = 24;
+constexpr int kDefaultDotsPerInch = 96;
+
+IPrintSink* g_printSink = nullptr;
+std::string g_exportDirectory;
+
+// Whether a new file can be made at path: the directory takes a new file, and an existing file
+// there may be written.
+bool CanCreateFile(const std::string& path) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode) || ::access(path.c_str(), W_OK) != 0) return false;
+  }
+  const size_t slash = path.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) return false;
+  std::string probe = directory + "/." + name + ".XXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+// The picture stretched by scale onto the page's top left corner (pixel replication).
+void StretchOntoPage(const RgbImage& picture, int scale, RgbImage& page) {
+  const int width = std::min<long long>(static_cast<long long>(picture.Width) * scale, page.Width);
+  const int height = std::min<long long>(static_cast<long long>(picture.Height) * scale, page.Height);
+  for (int fromTop = 0; fromTop < height; ++fromTop) {
+    const int sourceRow = picture.Height - 1 - fromTop / scale;
+    const int pageRow = page.Height - 1 - fromTop;
+    const uint8_t* src = picture.Pixels.data() + static_cast<size_t>(sourceRow) * picture.Width * 3;
+    uint8_t* dst = page.Pixels.data() + static_cast<size_t>(pageRow) * page.Width * 3;
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* pixel = src + static_cast<size_t>(x / scale) * 3;
+      dst[x * 3 + 0] = pixel[0];
+      dst[x * 3 + 1] = pixel[1];
+      dst[x * 3 + 2] = pixel[2];
+    }
+  }
+}
+
+int ClampToInt(__int128 value) {
+  if (value > INT_MAX) return INT_MAX;
+  if (value < 0) return 0;
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+// ---- Print sinks --------------------------------------------------------------------------------
+
+bool CMemoryPrintSink::StartDoc(const std::string& name, const PrinterTarget& printer) {
+  DocumentName = name;
+  Printer = printer;
+  Pages.clear();
+  InDocument = true;
+  return true;
+}
+
+bool CMemoryPrintSink::PrintPage(const RgbImage& page) {
+  if (!InDocument) return false;
+  Pages.push_back(page);
+  return true;
+}
+
+void CMemoryPrintSink::EndDoc() {
+  if (!InDocument) return;
+  InDocument = false;
+  ++Documents;
+}
+
+CMemoryPrintSink& MemoryPrintSink() {
+  static CMemoryPrintSink sink;
+  return sink;
+}
+
+IPrintSink& PrintSink() { return g_printSink != nullptr ? *g_printSink : MemoryPrintSink(); }
+
+void SetPrintSink(IPrintSink* sink) { g_printSink = sink; }
+
+void SetExportDirectory(const std::string& directory) { g_exportDirectory = directory; }
+
+const std::string& ExportDirectory() { return g_exportDirectory; }
+
+// ---- Page fitting -------------------------------------------------------------------------------
+
+void FitToPage(int pageWidth, int pageHeight, int dotsPerInchX, int dotsPerInchY, int sourceWidth,
+               int sourceHeight, int& width, int& height) {
+  width = height = 0;
+  if (pageWidth <= 0 || pageHeight <= 0 || dotsPerInchX <= 0 || dotsPerInchY <= 0 ||
+      sourceWidth <= 0 || sourceHeight <= 0)
+    return;
+  const __int128 a = pageWidth, b = pageHeight, dx = dotsPerInchX, dy = dotsPerInchY;
+  const __int128 w = sourceWidth, h = sourceHeight;
+  if (b * w < a * h) {
+    height = pageHeight;
+    width = ClampToInt((b * w * dx) / (h * dy));
+  } else {
+    width = pageWidth;
+    height = ClampToInt((a * h * dy) / (w * dx));
+  }
+}
+
+// ---- The off-screen pass ------------------------------------------------------------------------
+
+COffscreenPass::COffscreenPass(CChartWindow& window) : Window(window) {}
+
+COffscreenPass::~COffscreenPass() {
+  // A pass left half way (only possible through misuse) still gives the window its context back.
+  if (Picture) {
+    FreeOffscreen();
+    RestoreWindowContext();
+  }
+}
+
+IWindowHost& COffscreenPass::Host() const {
+  return Window.Host() != nullptr ? *Window.Host() : FocusHost();
+}
+
+void COffscreenPass::FitToPage(int& width, int& height) const {
+  int sourceWidth = width, sourceHeight = height;
+  if (Window.Surface() != nullptr || Window.Host() != nullptr) {
+    const PixelRectangle client = Window.GetClientRect();
+    sourceWidth = client.Right - client.Left;
+    sourceHeight = client.Bottom - client.Top;
+  }
+  ::FitToPage(PrinterInfo.PageWidth, PrinterInfo.PageHeight, PrinterInfo.DotsPerInch,
+              PrinterInfo.DotsPerInch, sourceWidth, sourceHeight, width, height);
+}
+
+bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, bool forPrinter) {
+  if ((scale > 0 || forPrinter) && !PrinterChosen) return false;
+  if (scale > 0) {
+    FitToPage(width, height);
+    width /= scale;
+    height /= scale;
+  }
+  if (width < 1 || height < 1 || width > kOffscreenMaxSide || height > kOffscreenMaxSide ||
+      static_cast<long long>(width) * height > kOffscreenMaxPixels)
+    return false;
+
+  const IGLSurface* reference = forPrinter ? nullptr : Window.Surface();
+  int bitsPerPixel = reference != nullptr ? reference->BitsPerPixel() : kDefaultBitsPerPixel;
+  if (bitsPerPixel < 16) bitsPerPixel = 16;
+  int dotsPerInch = forPrinter ? PrinterInfo.DotsPerInch
+                               : (reference != nullptr ? reference->DotsPerInch() : kDefaultDotsPerInch);
+  if (dotsPerInch <= 0) dotsPerInch = kDefaultDotsPerInch;
+
+  BitmapInfo info;
+  if (!BuildBitmapInfo(width, height, 1, bitsPerPixel, info)) return false;
+  Info = info.Header;
+  Picture = std::make_unique<COffscreenSurface>(width, height, bitsPerPixel, dotsPerInch);
+  return true;
+}
+
+bool COffscreenPass::BeginOffscreen(int width, int height) {
+  CGLRenderer* renderer = Window.Renderer();
+  if (renderer == nullptr || !renderer->IsGLCapable()) return false;
+  if (!CreateOffscreenBitmap(width, height, 0, false)) return false;
+  if (!renderer->SetupPixelFormat(Picture.get(), false, kBitmapPixelFormatFlags)) return false;
+  Window.SetExportSurface(Picture.get());
+  if (!Picture->MakeCurrent()) return false;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  Window.RebuildGL();
+  return true;
+}
+
+void COffscreenPass::FreeOffscreen() {
+  Window.SetExportSurface(nullptr);
+  Picture.reset();
+  Info = BitmapInfoHeader{};
+}
+
+void COffscreenPass::RestoreWindowContext() {
+  IGLSurface* surface = Window.Surface();
+  if (surface != nullptr && surface->MakeCurrent()) Window.RebuildGL();
+}
+
+void COffscreenPass::EndOffscreen() {
+  const bool switched = Picture != nullptr;
+  FreeOffscreen();
+  if (switched) RestoreWindowContext();
+}
+
+bool COffscreenPass::ReadPicture(RgbImage& picture) {
+  picture = RgbImage{};
+  if (!Picture) return false;
+  if (!Picture->ReadPixels(0, 0, Picture->Width(), Picture->Height(), picture.Pixels)) return false;
+  picture.Width = Picture->Width();
+  picture.Height = Picture->Height();
+  return true;
+}
+
+bool COffscreenPass::BeginPrint(int scale) {
+  PrinterChosen = false;
+  PrinterTarget printer;
+  if (!Host().PrintDialog(printer)) return false;
+  if (printer.PageWidth <= 0 || printer.PageHeight <= 0 || printer.DotsPerInch <= 0) return false;
+  PrinterInfo = printer;
+  PrinterInfo.DocumentName = kPrintDocumentName;
+  PrinterChosen = true;
+
+  if (!PrintSink().StartDoc(kPrintDocumentName, PrinterInfo)) return false;
+  DocumentStarted = true;
+
+  CGLRenderer* renderer = Window.Renderer();
+  if (renderer == nullptr || !renderer->IsGLCapable()) return false;
+  if (!CreateOffscreenBitmap(0, 0, scale, true)) return false;
+  if (!renderer->SetupPixelFormat(Picture.get(), true, kBitmapPixelFormatFlags)) return false;
+  Window.SetExportSurface(Picture.get());
+  if (!Picture->MakeCurrent()) return false;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  Window.RebuildGL();
+
+  // A blank (white) page to print on.
+  Page.Width = PrinterInfo.PageWidth;
+  Page.Height = PrinterInfo.PageHeight;
+  Page.Pixels.assign(static_cast<size_t>(Page.Width) * Page.Height * 3, 255);
+  PageStarted = true;
+  return true;
+}
+
+void COffscreenPass::EndPrint() {
+  const bool switched = Picture != nullptr;
+  FreeOffscreen();
+  if (Window.GetRenderMode() == kRenderPrint && DocumentStarted) {
+    if (PageStarted) PrintSink().PrintPage(Page);
+    PrintSink().EndDoc();
+  }
+  DocumentStarted = false;
+  PageStarted = false;
+  PrinterChosen = false;
+  Page = RgbImage{};
+  if (switched) RestoreWindowContext();
+}
+
+int COffscreenPass::Print(int scale) {
+  if (Window.GetRenderMode() != kRenderIdle || scale < 1) return SetLastErrorCode(ERR_FAILED);
+  Window.SetPrintScale(scale);
+  Window.SetRenderMode(kRenderPrint);
+  Host().SetCursor(CursorShape::Wait);
+
+  bool printed = false;
+  if (BeginPrint(scale)) {
+    Window.PaintAll(nullptr);
+    glFlush();
+    glFinish();
+    RgbImage picture;
+    if (ReadPicture(picture)) {
+      StretchOntoPage(picture, scale, Page);
+      printed = true;
+    }
+  }
+  EndPrint();
+
+  Host().SetCursor(CursorShape::Arrow);
+  Window.SetRenderMode(kRenderIdle);
+  return printed ? 0 : SetLastErrorCode(ERR_FAILED);
+}
+
+int COffscreenPass::ExportImage(const char* path, int width, int height, bool asJpeg,
+                                int qualityLoss) {
+  if (path == nullptr || *path == '\0') return SetLastErrorCode(ERR_CANNOT_CREATE_FILE);
+  if (Window.GetRenderMode() != kRenderIdle) return SetLastErrorCode(ERR_FAILED);
+
+  std::string target = path;
+  if (!IsPathWithDir(path)) {
+    const std::string& directory = ExportDirectory();
+    if (!DirectoryExists(directory.c_str())) return SetLastErrorCode(ERR_NO_DEFAULT_DIR);
+    if (!directory.empty()) target = directory + "/" + target;
+  }
+  // The old file stays untouched until a complete new one replaces it.
+  if (!CanCreateFile(target)) return SetLastErrorCode(ERR_CANNOT_CREATE_FILE);
+
+  Window.SetRenderMode(kRenderExport);
+  Host().SetCursor(CursorShape::Wait);
+
+  int result = ERR_SUCCESS;
+  if (BeginOffscreen(width, height)) {
+    Window.PaintAll(nullptr);
+    glFinish();
+    RgbImage picture;
+    if (!ReadPicture(picture)) {
+      result = SetLastErrorCode(ERR_FAILED);
+    } else if (asJpeg) {
+      CJpegCodec codec;
+      result = codec.SaveJpegFile(picture, target.c_str(), 100 - std::clamp(qualityLoss, 0, 100));
+    } else if (!SaveBitmapFile(picture, target.c_str(), Info.BitCount)) {
+      result = SetLastErrorCode(errno == ENOSPC ? ERR_DISK_FULL : ERR_CANNOT_CREATE_FILE);
+    }
+  } else {
+    result = SetLastErrorCode(ERR_FAILED);
+  }
+  EndOffscreen();
+
+  Host().SetCursor(CursorShape::Arrow);
+  Window.SetRenderMode(kRenderIdle);
+  return result;
+}
+
+int Print(CChartWindow& window, int scale) {
+  COffscreenPass pass(window);
+  return pass.Print(scale);
+}
+
+int ExportImage(CChartWindow& window, const char* path, int width, int height, bool asJpeg,
+                int qualityLoss) {
+  COffscreenPass pass(window);
+  return pass.ExportImage(path, width, height, asJpeg, qualityLoss);
+}

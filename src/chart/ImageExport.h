@@ -1,0 +1,121 @@
+// Off-screen rendering of a chart window: picture export (BMP or JPEG) and printing. A pass draws
+// every chart of the window into an off-screen GL surface made current for the pass (render mode
+// 3 for export, 5 for printing), reads the picture back, and ends by making the window's own
+// surface current again; the GL resources are rebuilt on both sides. (A window without a surface of
+// its own is left with no current context.)
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/WindowHost.h"
+#include "render/BmpWriter.h"
+#include "render/RgbImage.h"
+
+class CChartWindow;
+class COffscreenSurface;
+
+constexpr const char* kPrintDocumentName = "Velmar Chart";
+// Largest off-screen picture (pixels per side, and in all).
+constexpr int kOffscreenMaxSide = 16384;
+constexpr long long kOffscreenMaxPixels = 1LL << 26;
+
+// Where printed pages go. The default sink keeps the pages of the last document in memory (the
+// headless backend, tests and the command-line renderer read them there); a desktop backend hands
+// them to its printing system.
+class IPrintSink {
+ public:
+  virtual ~IPrintSink() = default;
+  virtual bool StartDoc(const std::string& name, const PrinterTarget& printer) = 0;
+  // One finished page: PageWidth x PageHeight RGB, bottom row first.
+  virtual bool PrintPage(const RgbImage& page) = 0;
+  virtual void EndDoc() = 0;
+};
+
+class CMemoryPrintSink : public IPrintSink {
+ public:
+  bool StartDoc(const std::string& name, const PrinterTarget& printer) override;
+  bool PrintPage(const RgbImage& page) override;
+  void EndDoc() override;
+
+  std::string DocumentName;
+  PrinterTarget Printer;
+  std::vector<RgbImage> Pages;  // of the last document
+  int Documents = 0;            // documents ended
+  bool InDocument = false;
+};
+
+// The sink printing goes to; never null (the process-wide memory sink unless one is set).
+IPrintSink& PrintSink();
+// Null restores the memory sink.
+void SetPrintSink(IPrintSink* sink);
+CMemoryPrintSink& MemoryPrintSink();
+
+// Directory that picture names without a directory are written into; "" = the current directory.
+// The application sets its program directory.
+void SetExportDirectory(const std::string& directory);
+const std::string& ExportDirectory();
+
+// The largest size with the proportions of source (physical units: dots per inch may differ
+// across and down) that fits a page of pageWidth x pageHeight pixels. Products are 64-bit.
+// 0 x 0 when a size or resolution is not positive.
+void FitToPage(int pageWidth, int pageHeight, int dotsPerInchX, int dotsPerInchY, int sourceWidth,
+               int sourceHeight, int& width, int& height);
+
+// One off-screen pass of a chart window, made on the stack for one command.
+class COffscreenPass {
+ public:
+  explicit COffscreenPass(CChartWindow& window);
+  ~COffscreenPass();
+  COffscreenPass(const COffscreenPass&) = delete;
+  COffscreenPass& operator=(const COffscreenPass&) = delete;
+
+  // Prints every chart on one page: rendered at the size that fits the chosen printer's page,
+  // divided by scale, and stretched by scale onto the page's top left corner. 0, or 1 when
+  // nothing was printed (last error 1).
+  int Print(int scale);
+  // Renders every chart at width x height and writes them to path (BMP, or JPEG at quality
+  // 100 - qualityLoss, qualityLoss clamped to 0..100). An existing file is replaced only by a
+  // complete new one. 0 or the error code (also the last error): 32 missing export directory,
+  // 34 file cannot be created, 1 set-up failed, 40 JPEG errors, 3 / 34 the BMP could not be written.
+  int ExportImage(const char* path, int width, int height, bool asJpeg, int qualityLoss);
+
+  bool BeginPrint(int scale);
+  void EndPrint();
+  bool BeginOffscreen(int width, int height);
+  void EndOffscreen();
+  // The off-screen surface and its header: width x height, or with a scale the page-fitted size
+  // divided by scale (a printer must have been chosen for that and for forPrinter).
+  bool CreateOffscreenBitmap(int width, int height, int scale, bool forPrinter);
+  // The chosen printer's page fitted to the window's client size (or the given size when the
+  // window has no size of its own).
+  void FitToPage(int& width, int& height) const;
+
+  // The picture drawn by the pass, read back (bottom row first).
+  bool ReadPicture(RgbImage& picture);
+
+  const BitmapInfoHeader& OffscreenInfo() const { return Info; }
+  const COffscreenSurface* OffscreenSurface() const { return Picture.get(); }
+  bool HasPrinter() const { return PrinterChosen; }
+  const PrinterTarget& Printer() const { return PrinterInfo; }
+
+ private:
+  void FreeOffscreen();
+  void RestoreWindowContext();
+  IWindowHost& Host() const;
+
+  CChartWindow& Window;
+  std::unique_ptr<COffscreenSurface> Picture;  // stands where the memory DC and its bitmap stood
+  BitmapInfoHeader Info;
+  PrinterTarget PrinterInfo;
+  bool PrinterChosen = false;
+  bool DocumentStarted = false;
+  bool PageStarted = false;
+  RgbImage Page;
+};
+
+// What the element menu and the command-line renderer call: one pass each.
+int Print(CChartWindow& window, int scale);
+int ExportImage(CChartWindow& window, const char* path, int width, int height, bool asJpeg,
+                int qualityLoss);

@@ -1,0 +1,227 @@
+// Template files (.kpx): the chart window's charts and data sources in one binary archive.
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "base/Errors.h"
+#include "base/Paths.h"
+#include "chart/Chart.h"
+#include "chart/ChartWindow.h"
+#include "data/DataSource.h"
+#include "persist/Archive.h"
+#include "persist/FileReplacement.h"
+#include "platform/WindowHost.h"
+
+namespace {
+
+constexpr const char* kProgramCaption = "Velmar Chart Template Creator";
+constexpr size_t kPathCapacity = 1024;  // characters with the terminator
+constexpr int32_t kCharacterSize = 1;
+constexpr int32_t kTemplateVersion = 1;
+constexpr uint32_t kMaxTemplateCharts = 128;
+// Without a chart no data-source record follows the count, so nothing else bounds it.
+constexpr int32_t kMaxRecordlessDataSources = 128;
+// Two markers at least: the smallest data-source record.
+constexpr uint64_t kMinDataSourceRecordBytes = 8;
+// A stored window size beyond this (or not positive) is not applied.
+constexpr int64_t kMaxWindowSide = 16384;
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The file name part of a path begins with "." (".", "..", hidden files): not a template.
+bool LeafBeginsWithDot(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t leaf = slash == std::string::npos ? 0 : slash + 1;
+  return leaf < path.size() && path[leaf] == '.';
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+}  // namespace
+
+int CChartWindow::TransferTemplate(int storing, int saveAll, const char* path) {
+  SetLastErrorCode(ERR_SUCCESS);
+  const bool store = storing != 0;
+
+  bool dialogCancelled = false;
+  auto fail = [&](int code) {
+    if (!store) {
+      Reset(kResetAll);
+      if (!dialogCancelled) {
+        IWindowHost& host = HostPtr != nullptr ? *HostPtr : FocusHost();
+        host.MessageBox(GetErrorString(code), kProgramCaption, MessageButtons::Ok,
+                        MessageIcon::Error);
+      }
+    }
+    return code;
+  };
+
+  // A name without a directory of its own is taken from the templates directory.
+  const std::string templates = TemplatesDirectory();
+  const bool fromTemplates = path == nullptr || !IsPathWithDir(path);
+  if (fromTemplates && !DirectoryExists(templates.c_str())) return fail(ERR_NO_TEMPLATE_DIR);
+
+  std::string chosen;
+  if (path != nullptr) {
+    // A longer name would be cut to another file's name.
+    if (std::strlen(path) >= kPathCapacity) return fail(ERR_FILE_NOT_FOUND);
+    chosen = path;
+  } else {
+    FileDialogRequest request;
+    request.Save = store;
+    request.InitialDirectory = templates;
+    request.DefaultExtension = "kpx";
+    request.Filters = {{"Template Files (*.kpx)", "*.kpx"}, {"All Files (*.*)", "*.*"}};
+    request.MustExist = !store;
+    if (HostPtr != nullptr) chosen = HostPtr->FileDialog(request);
+    if (chosen.empty() || chosen.size() >= kPathCapacity) {
+      dialogCancelled = chosen.empty();
+      return fail(ERR_FILE_NOT_FOUND);
+    }
+  }
+  const bool absolute = chosen[0] == '/';
+  const std::string resolved =
+      (absolute || IsPathWithDir(chosen.c_str())) ? chosen : JoinPath(templates, chosen);
+
+  if (!store && (LeafBeginsWithDot(resolved) || !IsRegularFile(resolved)))
+    return fail(ERR_FILE_NOT_FOUND);
+
+  // A save goes to a temporary file that replaces the template only once it is complete.
+  CFileReplacement replacement(resolved);
+  if (store && !replacement.Create()) return fail(ERR_FILE_NOT_FOUND);
+
+  const int toolTipWasActive = ToolTipActive;
+  int result = ERR_SUCCESS;
+  bool complete = false;
+  {
+    CFileArchive archive(store);
+    if (!archive.Open(store ? replacement.TemporaryPath().c_str() : resolved.c_str(),
+                      kMinArchiveCapacity))
+      return fail(ERR_FILE_NOT_FOUND);
+    archive.SetPropertiesOnly(0);
+    archive.SetSaveAll(saveAll);
+    ActivateToolTip(0);
+
+    result = CheckSignature(archive, kMarkerTemplate);
+    if (result == ERR_SUCCESS) result = SerializeContents(archive);
+    complete = archive.Close();
+  }
+  // A short write or a failed close fails the whole transfer although every record succeeded.
+  if (result == ERR_SUCCESS) result = GetLastErrorCode();
+  if (result == ERR_SUCCESS && store && !complete) result = ERR_DISK_FULL;
+  if (result == ERR_SUCCESS && store) result = replacement.Commit();
+
+  if (result == ERR_SUCCESS) {
+    ActivateToolTip(toolTipWasActive);
+    return ERR_SUCCESS;
+  }
+  // A failed save leaves the window as it was, tooltips included.
+  if (store) ActivateToolTip(toolTipWasActive);
+  return fail(result);
+}
+
+int CChartWindow::SerializeContents(CChartArchive& archive) {
+  const bool store = archive.IsStoring();
+
+  int32_t characterSize = kCharacterSize;
+  archive.SerializeInt(characterSize);
+  if (!store && (characterSize != kCharacterSize || archive.HasFailed())) return ERR_BAD_CHAR_SIZE;
+
+  int32_t version = kTemplateVersion;
+  archive.SerializeInt(version);
+  archive.SetVersion(version);
+
+  // The window's rectangle in screen coordinates; a load takes its size, not its position.
+  int32_t rect[4] = {0, 0, 0, 0};
+  if (store) {
+    const PixelRectangle client = GetClientRect();
+    const int width = client.Right - client.Left;
+    const int height = client.Bottom - client.Top;
+    if (HostPtr != nullptr) {
+      HostPtr->ScreenFromClient(0, 0, rect[0], rect[1]);
+      HostPtr->ScreenFromClient(width, height, rect[2], rect[3]);
+    } else {
+      rect[2] = width;
+      rect[3] = height;
+    }
+  }
+  for (int32_t& side : rect) archive.SerializeInt(side);
+  if (!store && !archive.HasFailed()) {
+    const int64_t width = static_cast<int64_t>(rect[2]) - rect[0];
+    const int64_t height = static_cast<int64_t>(rect[3]) - rect[1];
+    if (HostPtr != nullptr && width > 0 && height > 0 && width <= kMaxWindowSide &&
+        height <= kMaxWindowSide)
+      HostPtr->ResizeClient(static_cast<int>(width), static_cast<int>(height));
+  }
+
+  // Charts. A load reads its records into the charts it creates.
+  std::vector<CChart*> charts;
+  uint32_t chartCount = static_cast<uint32_t>(ChartCount());
+  archive.SerializeInt(chartCount);
+  if (store) {
+    for (CChart* chart : ListItems<CChart>(Charts)) charts.push_back(chart);
+  } else {
+    if (archive.HasFailed() || chartCount > kMaxTemplateCharts) return ERR_FAILED;
+    for (uint32_t i = 0; i < chartCount; ++i) {
+      CChart* chart = AddChart(0, kWholeParent);
+      if (chart == nullptr) return ERR_FAILED;
+      charts.push_back(chart);
+    }
+  }
+  for (CChart* chart : charts) {
+    if (int result = chart->Serialize(archive)) return result;
+  }
+
+  // Data sources: only in a stream that saves everything.
+  int32_t dataSourceFlag = archive.IsSaveAll() ? 1 : 0;
+  if (store) {
+    archive.SerializeInt(dataSourceFlag);
+    if (dataSourceFlag == 0) return ERR_SUCCESS;
+  } else {
+    if (!archive.IsSaveAll()) return ERR_SUCCESS;
+    archive.SerializeInt(dataSourceFlag);
+    if (archive.HasFailed() || dataSourceFlag == 0) return ERR_NO_DATA_SOURCE;
+  }
+
+  std::vector<CDataSource*> sources;
+  int32_t sourceCount = DataSourceCount();
+  archive.SerializeInt(sourceCount);
+  if (store) {
+    for (CDataSource* source : ListItems<CDataSource>(DataSources)) sources.push_back(source);
+  } else {
+    if (archive.HasFailed() || sourceCount < 0) return ERR_NO_DATA_SOURCE;
+    if (ChartCount() > 0
+            ? static_cast<uint64_t>(sourceCount) * kMinDataSourceRecordBytes >
+                  archive.RemainingBytes()
+            : sourceCount > kMaxRecordlessDataSources)
+      return ERR_NO_DATA_SOURCE;
+    for (int32_t i = 0; i < sourceCount; ++i) {
+      auto* source = new (std::nothrow) CDataSource();
+      if (source == nullptr) return ERR_NO_DATA_SOURCE;
+      if (!AddDataSource(source)) {
+        delete source;
+        return ERR_NO_DATA_SOURCE;
+      }
+      sources.push_back(source);
+    }
+  }
+
+  // Without a chart there is no record: texture references need the chart's window.
+  if (ChartCount() == 0) return ERR_SUCCESS;
+  for (CDataSource* source : sources) {
+    if (int result = source->Serialize(archive, this)) return result;
+  }
+  return ERR_SUCCESS;
+}

@@ -1,0 +1,255 @@
+#include "data/BarDataElement.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Errors.h"
+#include "chart/Chart.h"
+#include "chart/ChartWindow.h"
+#include "data/SeriesGroup.h"
+#include "pages/BarPage.h"
+#include "pages/PropertySheet.h"
+#include "persist/Archive.h"
+#include "render/GLRenderer.h"
+
+namespace {
+
+// A bar no taller than its rounded top is built a little taller than the top, so that the side
+// list has a height and the draw never divides by a zero difference.
+constexpr float kLowestSideHeight = 0.001f;
+// The page allows 0 to 100 bevel steps; a damaged record must not ask for millions.
+constexpr int kMostBevelSteps = 100;
+
+bool IsBarElement(CElement* element) {
+  return element != nullptr && element->IsKindOf(kClass3DBarDataElement);
+}
+
+}  // namespace
+
+C3DBarDataElement::C3DBarDataElement(int32_t typeId, const RelativeRectangle& relRect,
+                                     CChartNode* parent, CChart* chart)
+    : CDataElement(typeId, relRect, parent, chart) {
+  if (parent != nullptr &&
+      (parent->IsKindOf(kClassStackedBarSeriesGroup) || parent->IsKindOf(kClassStockSeriesGroup)))
+    BarTopRadius = 0.2f;
+}
+
+C3DBarDataElement::~C3DBarDataElement() {
+  DeleteLists();
+  delete BarPage;
+  BarPage = nullptr;
+}
+
+bool C3DBarDataElement::IsKindOf(int32_t classId) const {
+  return classId == kClass3DBarDataElement || CDataElement::IsKindOf(classId);
+}
+
+void C3DBarDataElement::GetName(char* buffer, size_t max) const {
+  CopyName(buffer, max, "3D Bar Data Element");
+}
+
+// ---- persistence ------------------------------------------------------------------------------
+
+int C3DBarDataElement::Serialize(CChartArchive& ar) {
+  ar.SerializeInt(BuiltHeight);
+  ar.SerializeInt(BarWidth);
+  ar.SerializeInt(BarCornerRadius);
+  ar.SerializeInt(BarTopRadius);
+  ar.SerializeInt(BarBevelSteps);
+  ar.SerializeInt(ForAllBars);
+  if (ar.HasFailed()) return ERR_BAD_SIGNATURE;
+  if (int result = CDataElement::Serialize(ar)) return result;
+  if (!ar.IsStoring()) {
+    if (ForAllBars) ShareBevelWithSeries();
+    GeometryBuilt = 0;
+  }
+  return ERR_SUCCESS;
+}
+
+int C3DBarDataElement::SerializeShared(CChartArchive& ar, CElement* other) {
+  if (IsBarElement(other)) return C3DBarDataElement::Serialize(ar);
+  return CDataElement::SerializeShared(ar, other);
+}
+
+// ---- bevel shared by the series ---------------------------------------------------------------
+
+void C3DBarDataElement::GetBevel(float& cornerRadius, float& topRadius, int& bevelSteps) const {
+  cornerRadius = BarCornerRadius;
+  topRadius = BarTopRadius;
+  bevelSteps = BarBevelSteps;
+  CSeriesGroup* group = GetSeriesGroup();
+  if (!ForAllBars || group == nullptr) return;
+  CDataElement* series = group->FindSeriesElement(SeriesIndex);
+  if (!IsBarElement(series) || series == this) return;
+  auto* bar = static_cast<C3DBarDataElement*>(series);
+  cornerRadius = bar->BarCornerRadius;
+  topRadius = bar->BarTopRadius;
+  bevelSteps = bar->BarBevelSteps;
+}
+
+void C3DBarDataElement::TakeSeriesBevel() {
+  CSeriesGroup* group = GetSeriesGroup();
+  if (group == nullptr) return;
+  CDataElement* series = group->GetSeriesElement(SeriesIndex);
+  if (!IsBarElement(series) || series == this) return;
+  auto* bar = static_cast<C3DBarDataElement*>(series);
+  BarCornerRadius = bar->BarCornerRadius;
+  BarTopRadius = bar->BarTopRadius;
+  BarBevelSteps = bar->BarBevelSteps;
+}
+
+void C3DBarDataElement::ShareBevelWithSeries() {
+  CSeriesGroup* group = GetSeriesGroup();
+  if (group == nullptr) return;
+  CDataElement* series = group->GetSeriesElement(SeriesIndex);
+  if (IsBarElement(series) && series != this) {
+    auto* bar = static_cast<C3DBarDataElement*>(series);
+    bar->BarCornerRadius = BarCornerRadius;
+    bar->BarTopRadius = BarTopRadius;
+    bar->BarBevelSteps = BarBevelSteps;
+  }
+  group->InvalidateElements();
+}
+
+// ---- geometry and drawing ---------------------------------------------------------------------
+
+void C3DBarDataElement::DeleteLists() {
+  if (BarSideList != 0 && HasGLRenderer()) {
+    glDeleteLists(static_cast<GLuint>(BarSideList), 1);
+    if (BarCapList != 0) glDeleteLists(static_cast<GLuint>(BarCapList), 1);
+  }
+  BarSideList = 0;
+  BarCapList = 0;
+}
+
+void C3DBarDataElement::RecreateResources() {
+  // The lists of the old context went with it; ids of the new one belong to others.
+  BarSideList = 0;
+  BarCapList = 0;
+  GeometryBuilt = 0;
+  BuildGeometry();
+}
+
+void C3DBarDataElement::BuildGeometry() {
+  CChartWindow* window = GetWindow();
+  if (window == nullptr || !HasGLRenderer()) {
+    EnablePages();
+    return;
+  }
+  DeleteLists();
+  const int base = window->AllocateDisplayLists(2);
+  if (base == 0) {
+    EnablePages();
+    return;
+  }
+  BarSideList = base;
+  BarCapList = base + 1;
+
+  CSeriesGroup* group = GetSeriesGroup();
+  if (ForAllBars) TakeSeriesBevel();
+  const int64_t stack = group != nullptr ? static_cast<int64_t>(group->GetStackSize()) : 1;
+  // Only the top bar of a stack is rounded.
+  if (stack > 0 && (static_cast<int64_t>(SeriesIndex) + 1) % stack != 0) BarTopRadius = 0.0f;
+
+  CGLRenderer* renderer = window->Renderer();
+  const float width = static_cast<float>(1.0 - SeriesIndex * 0.0001) * BarWidth;
+  const int steps = BarBevelSteps < 0 ? 0 : std::min(BarBevelSteps, kMostBevelSteps);
+  // The cap height the builder really uses (none without bevel steps), so drawing scales the side
+  // wall to meet the cap exactly.
+  BuiltCapHeight = CGLRenderer::BarCapHeight(width, BarTopRadius, steps);
+
+  const double ratio = Width != 0.0 ? std::fabs(Height / Width) : 0.0;
+  BuiltHeight = std::isfinite(ratio) ? static_cast<float>(ratio) : 0.0f;
+  if (!(BuiltHeight > BuiltCapHeight)) BuiltHeight = BuiltCapHeight + kLowestSideHeight;
+
+  renderer->BuildBarLists(BarSideList, BarCapList, BuiltHeight, width, BarCornerRadius,
+                          BarTopRadius, steps);
+  EnablePages();
+  GeometryBuilt = 1;
+}
+
+int C3DBarDataElement::Draw(CGLRenderer* renderer) {
+  if (renderer == nullptr) return 0;
+  if (!GeometryBuilt) BuildGeometry();
+  if (!GeometryBuilt) return 0;
+  const bool picking = IsWindowPicking();
+  if (!picking) glColor3f(FillColor1[0], FillColor1[1], FillColor1[2]);
+
+  double scale = 1.0;
+  if (picking) {
+    CSeriesGroup* group = GetSeriesGroup();
+    const int64_t stack = group != nullptr ? static_cast<int64_t>(group->GetStackSize()) : 1;
+    if (stack > 0) {
+      const int64_t position = ((static_cast<int64_t>(SeriesIndex) % stack) + stack) % stack;
+      // Lower bars of a stack are picked on a slightly wider shape.
+      scale = 1.0 + 0.05 * static_cast<double>(stack - position);
+    }
+  }
+  const double width = scale * Width;
+  if (width != 0.0 && std::isfinite(width) && std::isfinite(Height)) {
+    renderer->DrawBar(BarSideList, BarCapList, TextureId, BuiltHeight,
+                      BuiltCapHeight, Height, width, PosX, PosY, PosZ);
+  }
+  const double top = PosY + Height + (Height <= 0.0 ? -LabelOffset : LabelOffset);
+  DrawDataLabel(renderer, PosX, top, PosZ);
+  return 0;
+}
+
+// ---- pages ------------------------------------------------------------------------------------
+
+int C3DBarDataElement::DisablePages() {
+  CDataElement::DisablePages();
+  BarPageOn = 0;
+  return 0;
+}
+
+void C3DBarDataElement::EnablePages() {
+  TexturePageOn = 1;
+  LightPageOn = 1;
+  ScenePageOn = 1;
+  BarPageOn = 1;
+}
+
+void C3DBarDataElement::AddPropertyPages(CPropertySheet* sheet) {
+  CDataElement::AddPropertyPages(sheet);
+  if (!BarPageOn) return;
+  if (ForAllBars) TakeSeriesBevel();
+  BarPageData data;
+  data.Radius = BarCornerRadius;
+  data.VerticalRadius = BarTopRadius;
+  data.NumberOfPoints = BarBevelSteps;
+  data.ForAllBars = 0;
+  delete BarPage;
+  auto* page = new CBarPage();
+  BarPage = page;
+  OnInitPage(page, &data);
+  page->SetData(data);
+  if (sheet != nullptr) sheet->AddPage(page);
+}
+
+int C3DBarDataElement::ApplyPropertyPage(CPropertyPage* page, int apply) {
+  if (page == nullptr || page != BarPage) return CDataElement::ApplyPropertyPage(page, apply);
+  TextureId = 0;
+  if (CChartWindow* window = GetWindow()) window->SetModified(1);
+  BarPageData data = static_cast<CBarPage*>(page)->GetData();
+  if (int code = OnApplyPage(page, &data, apply)) return code;
+  if (data.Radius != BarCornerRadius || data.VerticalRadius != BarTopRadius ||
+      data.NumberOfPoints != BarBevelSteps)
+    GeometryBuilt = 0;
+  BarCornerRadius = data.Radius;
+  BarTopRadius = data.VerticalRadius;
+  BarBevelSteps = data.NumberOfPoints;
+  ForAllBars = data.ForAllBars ? 1 : 0;
+  if (ForAllBars) ShareBevelWithSeries();
+  if (int code = AfterApplyPage(page, apply)) return code;
+  if (apply && Chart != nullptr) Chart->Redraw();
+  return 0;
+}
+
+void C3DBarDataElement::ReleasePropertyPages() {
+  delete BarPage;
+  BarPage = nullptr;
+  CDataElement::ReleasePropertyPages();
+}

@@ -1,0 +1,56 @@
+// The bevelled bar of the bar, stacked-bar and stock charts: two display lists built for one
+// reference height and drawn scaled to the bar's value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "data/DataElement.h"
+
+class C3DBarDataElement : public CDataElement {
+ public:
+  // The top rounding starts at 0.2 in stacked-bar and stock groups, 0.5 elsewhere.
+  C3DBarDataElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
+                    CChart* chart);
+  // Deletes the display lists.
+  ~C3DBarDataElement() override;
+
+  // The bevel (BuiltHeight, BarWidth, BarCornerRadius, BarTopRadius, BarBevelSteps, ForAllBars),
+  // then the data element level.
+  int Serialize(CChartArchive& ar) override;
+  bool IsKindOf(int32_t classId) const override;
+  void GetName(char* buffer, size_t max) const override;
+  int SerializeShared(CChartArchive& ar, CElement* other) override;
+  int DisablePages() override;
+  void EnablePages() override;
+  void RecreateResources() override;
+  int Draw(CGLRenderer* renderer) override;
+  // Adds the "Bar element" page when BarPageOn.
+  void AddPropertyPages(CPropertySheet* sheet) override;
+  int ApplyPropertyPage(CPropertyPage* page, int apply) override;
+  void ReleasePropertyPages() override;
+  // New display lists for the current height and bevel (GL renderers only).
+  void BuildGeometry() override;
+
+  // The bevel values, from the series element when ForAllBars.
+  void GetBevel(float& cornerRadius, float& topRadius, int& bevelSteps) const;
+
+  int32_t BarSideList = 0;
+  int32_t BarCapList = 0;
+  float BuiltHeight = 1.0f;
+  float BuiltCapHeight = 0.0f;  // cap height of the built lists
+  float BarWidth = 0.5f;
+  float BarCornerRadius = 0.3f;
+  float BarTopRadius = 0.5f;
+  int32_t BarBevelSteps = 7;
+  int32_t BarPageOn = 0;
+  CPropertyPage* BarPage = nullptr;
+  int32_t ForAllBars = 1;
+
+ private:
+  void DeleteLists();
+  // The series element's bevel into this element (nothing without one).
+  void TakeSeriesBevel();
+  // This element's bevel into the series element and every element rebuilt.
+  void ShareBevelWithSeries();
+};

@@ -1,0 +1,67 @@
+#include "data/LineSeriesGroup.h"
+
+#include "chart/Chart.h"
+#include "core/ClassIds.h"
+#include "data/DataSource.h"
+
+// ---- Line -------------------------------------------------------------------------------------
+
+CLineSeriesGroup::CLineSeriesGroup(int32_t typeId, const RelativeRectangle& relRect,
+                                   CChartNode* parent, CChart* chart)
+    : CSeriesGroup(typeId, relRect, parent, chart) {}
+
+bool CLineSeriesGroup::IsKindOf(int32_t classId) const {
+  return classId == kClassLineSeriesGroup || CSeriesGroup::IsKindOf(classId);
+}
+
+int32_t CLineSeriesGroup::GetDataElementType() const { return kClass3DLineDataElement; }
+
+int CLineSeriesGroup::GetWidthAxis(CAxisElement*& axis, double& factor, int) {
+  axis = ZAxis;
+  factor = 1.0;
+  return 0;
+}
+
+// ---- Area -------------------------------------------------------------------------------------
+
+CAreaSeriesGroup::CAreaSeriesGroup(int32_t typeId, const RelativeRectangle& relRect,
+                                   CChartNode* parent, CChart* chart)
+    : CLineSeriesGroup(typeId, relRect, parent, chart) {}
+
+bool CAreaSeriesGroup::IsKindOf(int32_t classId) const {
+  return classId == kClassAreaSeriesGroup || CLineSeriesGroup::IsKindOf(classId);
+}
+
+int32_t CAreaSeriesGroup::GetDataElementType() const { return kClass3DAreaDataElement; }
+
+// ---- Surface ----------------------------------------------------------------------------------
+
+CSurfaceSeriesGroup::CSurfaceSeriesGroup(int32_t typeId, const RelativeRectangle& relRect,
+                                         CChartNode* parent, CChart* chart)
+    : CAreaSeriesGroup(typeId, relRect, parent, chart) {}
+
+bool CSurfaceSeriesGroup::IsKindOf(int32_t classId) const {
+  return classId == kClassSurfaceSeriesGroup || CAreaSeriesGroup::IsKindOf(classId);
+}
+
+int32_t CSurfaceSeriesGroup::GetDataElementType() const { return kClass3DSurfaceDataElement; }
+
+void CSurfaceSeriesGroup::ApplyDefaultStyle() {
+  CDataSource* source = GetDataSource();
+  if (source == nullptr || Chart == nullptr) return;
+  char name[1024] = "";
+  if (!Chart->FindBitmapFile(0, name, sizeof name)) return;
+  int seriesCount = 0;
+  source->GetSeriesCount(seriesCount, 1);
+  for (int s = 0; s < seriesCount; ++s) {
+    // Every series holds its own reference to the picture, as loading a template gives it.
+    int32_t texture = 0;
+    SetTextureByName(Chart, texture, name);
+    int oldTexture = 0;
+    if (source->SetSeriesTexture(s, texture, oldTexture) != 0) {
+      ReleaseTexture(texture);
+      continue;
+    }
+    if (oldTexture != 0) ReleaseTexture(oldTexture);
+  }
+}

@@ -1,0 +1,39 @@
+// Line, area and surface charts: each point joins the previous one of its series (and, for the
+// surface, the neighbouring series) with a ribbon, a slab or two triangles one Z unit deep.
+#pragma once
+
+#include <cstdint>
+
+#include "data/SeriesGroup.h"
+
+class CLineSeriesGroup : public CSeriesGroup {
+ public:
+  CLineSeriesGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
+                   CChart* chart);
+
+  bool IsKindOf(int32_t classId) const override;
+  int32_t GetDataElementType() const override;
+  // (Z axis, 1.0).
+  int GetWidthAxis(CAxisElement*& axis, double& factor, int k) override;
+};
+
+class CAreaSeriesGroup : public CLineSeriesGroup {
+ public:
+  CAreaSeriesGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
+                   CChart* chart);
+
+  bool IsKindOf(int32_t classId) const override;
+  int32_t GetDataElementType() const override;
+};
+
+class CSurfaceSeriesGroup : public CAreaSeriesGroup {
+ public:
+  CSurfaceSeriesGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
+                      CChart* chart);
+
+  bool IsKindOf(int32_t classId) const override;
+  int32_t GetDataElementType() const override;
+  // Every series gets the texture of the first picture of the textures directory; nothing when
+  // there is none.
+  void ApplyDefaultStyle() override;
+};

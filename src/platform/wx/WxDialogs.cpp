@@ -1,0 +1,108 @@
+#include "platform/wx/WxDialogs.h"
+
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
+
+#include <cctype>
+#include <climits>
+
+#include "app/Application.h"
+
+wxBitmap AboutPicture() {
+  constexpr int kWidth = 240, kHeight = 150;
+  wxBitmap bitmap(kWidth, kHeight, 24);
+  wxMemoryDC dc(bitmap);
+  dc.GradientFillLinear(wxRect(0, 0, kWidth, kHeight), wxColour(24, 40, 88), wxColour(120, 150, 210),
+                        wxSOUTH);
+  // A floor and three bars with a lit side, as the editor draws its default chart.
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(wxColour(200, 200, 210)));
+  const wxPoint floor[] = {{30, 125}, {200, 125}, {225, 105}, {55, 105}};
+  dc.DrawPolygon(4, floor);
+  const wxColour fronts[] = {wxColour(220, 60, 50), wxColour(60, 170, 80), wxColour(240, 190, 40)};
+  const int heights[] = {55, 80, 40};
+  for (int i = 0; i < 3; ++i) {
+    const int x = 50 + i * 50, h = heights[i];
+    dc.SetBrush(wxBrush(fronts[i]));
+    dc.DrawRectangle(x, 118 - h, 28, h);
+    dc.SetBrush(wxBrush(fronts[i].ChangeLightness(70)));
+    const wxPoint side[] = {{x + 28, 118 - h}, {x + 38, 110 - h}, {x + 38, 110}, {x + 28, 118}};
+    dc.DrawPolygon(4, side);
+    dc.SetBrush(wxBrush(fronts[i].ChangeLightness(130)));
+    const wxPoint top[] = {{x, 118 - h}, {x + 10, 110 - h}, {x + 38, 110 - h}, {x + 28, 118 - h}};
+    dc.DrawPolygon(4, top);
+  }
+  dc.SetTextForeground(*wxWHITE);
+  dc.SetFont(wxFontInfo(13).Bold());
+  dc.DrawText("Velmar", 12, 8);
+  dc.SelectObject(wxNullBitmap);
+  return bitmap;
+}
+
+void ShowAboutDialog(wxWindow* parent) {
+  wxDialog dialog(parent, wxID_ANY, kAppTitle);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(new wxStaticBitmap(&dialog, wxID_ANY, AboutPicture()), 0, wxALL | wxALIGN_CENTER, 10);
+  sizer->Add(new wxStaticText(&dialog, wxID_ANY,
+                              "An editor for the look of 3D charts:\nfurniture, colours, "
+                              "textures, fonts and light,\nsaved as chart templates.",
+                              wxDefaultPosition, wxDefaultSize, wxALIGN_CENTER_HORIZONTAL),
+             0, wxLEFT | wxRIGHT | wxALIGN_CENTER, 10);
+  auto* ok = new wxButton(&dialog, wxID_OK, "OK");
+  ok->SetDefault();
+  sizer->Add(ok, 0, wxALL | wxALIGN_CENTER, 10);
+  dialog.SetSizerAndFit(sizer);
+  dialog.SetEscapeId(wxID_OK);
+  dialog.CentreOnParent();
+  dialog.ShowModal();
+}
+
+unsigned ParseUnsignedEdit(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  unsigned long long value = 0;
+  bool digits = false;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+    digits = true;
+    value = value * 10 + static_cast<unsigned>(text[i] - '0');
+    if (value > UINT_MAX) return 0;
+  }
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (!digits || i != text.size()) return 0;
+  return static_cast<unsigned>(value);
+}
+
+bool RunImageSizeDialog(wxWindow* parent, int& width, int& height) {
+  wxDialog dialog(parent, wxID_ANY, "Image Size");
+  wxTextValidator digits(wxFILTER_DIGITS);
+  auto* widthEdit = new wxTextCtrl(&dialog, wxID_ANY, wxString::Format("%u", static_cast<unsigned>(width)),
+                                   wxDefaultPosition, wxSize(110, -1), 0, digits);
+  auto* heightEdit = new wxTextCtrl(&dialog, wxID_ANY, wxString::Format("%u", static_cast<unsigned>(height)),
+                                    wxDefaultPosition, wxSize(110, -1), 0, digits);
+  auto* grid = new wxFlexGridSizer(2, 2, 6, 8);
+  grid->Add(new wxStaticText(&dialog, wxID_ANY, "&Width"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(widthEdit);
+  grid->Add(new wxStaticText(&dialog, wxID_ANY, "&Height"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(heightEdit);
+  auto* buttons = new wxBoxSizer(wxVERTICAL);
+  auto* ok = new wxButton(&dialog, wxID_OK, "OK");
+  ok->SetDefault();
+  buttons->Add(ok, 0, wxBOTTOM, 6);
+  buttons->Add(new wxButton(&dialog, wxID_CANCEL, "Cancel"));
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(grid, 0, wxALL, 10);
+  row->Add(buttons, 0, wxALL, 10);
+  dialog.SetSizerAndFit(row);
+  dialog.CentreOnParent();
+  if (dialog.ShowModal() != wxID_OK) return false;
+  width = static_cast<int>(ParseUnsignedEdit(widthEdit->GetValue().utf8_string()));
+  height = static_cast<int>(ParseUnsignedEdit(heightEdit->GetValue().utf8_string()));
+  return true;
+}

@@ -1,0 +1,19 @@
+// The small dialogs of the main window: About (a picture of our own above an OK button) and
+// "Image Size" (two digit-only edits).
+#pragma once
+
+#include <string>
+
+class wxWindow;
+class wxBitmap;
+
+// The about picture: a small bar chart drawn at run time.
+wxBitmap AboutPicture();
+void ShowAboutDialog(wxWindow* parent);
+
+// The value of an "Image Size" edit: its unsigned decimal value; empty text, anything that is not
+// a number, or a number beyond the unsigned 32-bit range gives 0.
+unsigned ParseUnsignedEdit(const std::string& text);
+
+// Runs "Image Size" with width and height shown; true on OK with the typed values.
+bool RunImageSizeDialog(wxWindow* parent, int& width, int& height);

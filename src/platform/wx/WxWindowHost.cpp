@@ -1,0 +1,386 @@
+#include "platform/wx/WxWindowHost.h"
+
+#include <wx/colordlg.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/glcanvas.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/popupwin.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+#include "platform/wx/WxGLSurface.h"
+
+// A one-shot or repeating timer that calls a function.
+class CCallbackTimer : public wxTimer {
+ public:
+  explicit CCallbackTimer(std::function<void()> action) : Action(std::move(action)) {}
+  void Notify() override {
+    if (Action) Action();
+  }
+
+ private:
+  std::function<void()> Action;
+};
+
+// The tooltip window: a bordered popup with one line (or a few wrapped lines) of text.
+class CTipPopup : public wxPopupWindow {
+ public:
+  explicit CTipPopup(wxWindow* parent) : wxPopupWindow(parent, wxBORDER_SIMPLE) {
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+    Label = new wxStaticText(this, wxID_ANY, wxString());
+    Label->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(Label, 0, wxALL, 3);
+    SetSizer(sizer);
+  }
+  void SetText(const std::string& text, int wrapWidth) {
+    Label->SetLabel(wxString::FromUTF8(text));
+    Label->Wrap(wrapWidth);
+    GetSizer()->Fit(this);
+  }
+  std::string GetText() const { return Label->GetLabel().utf8_string(); }
+
+ private:
+  wxStaticText* Label;
+};
+
+namespace {
+
+bool Contains(const ClientRect& rect, int x, int y) {
+  return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
+// Popup menu items get ids from here on, so that they never meet the stock ids of wx.
+constexpr int kPopupIdBase = 20000;
+
+// Largest client area side the window is resized to.
+constexpr int kMaxClientSide = 16384;
+
+// "*.*" means every file in the filters the chart code writes; GTK takes it literally.
+std::string Pattern(const std::string& pattern) { return pattern == "*.*" ? std::string("*") : pattern; }
+
+}  // namespace
+
+CWxWindowHost::CWxWindowHost(wxWindow* owner, wxGLCanvas* canvas, CWxGLSurface* surface)
+    : Owner(owner), Canvas(canvas), Surface(surface) {
+  InitialTimer = std::make_unique<CCallbackTimer>([this] { InitialDelayElapsed(); });
+  AutoPopTimer = std::make_unique<CCallbackTimer>([this] { HideTip(true); });
+}
+
+CWxWindowHost::~CWxWindowHost() {
+  *Alive = false;
+  InitialTimer->Stop();
+  AutoPopTimer->Stop();
+  if (Captured && Canvas != nullptr && Canvas->HasCapture()) Canvas->ReleaseMouse();
+  if (Popup != nullptr) Popup->Destroy();
+}
+
+// ---- Message boxes and window operations ----------------------------------------------------------
+
+int CWxWindowHost::MessageBox(const std::string& text, const std::string& caption,
+                              MessageButtons buttons, MessageIcon icon) {
+  long style = 0;
+  switch (buttons) {
+    case MessageButtons::Ok: style = wxOK; break;
+    case MessageButtons::OkCancel: style = wxOK | wxCANCEL; break;
+    case MessageButtons::YesNo: style = wxYES_NO; break;
+    case MessageButtons::YesNoCancel: style = wxYES_NO | wxCANCEL; break;
+  }
+  switch (icon) {
+    case MessageIcon::None: style |= wxICON_NONE; break;
+    case MessageIcon::Information: style |= wxICON_INFORMATION; break;
+    case MessageIcon::Warning: style |= wxICON_WARNING; break;
+    case MessageIcon::Error: style |= wxICON_ERROR; break;
+    case MessageIcon::Question: style |= wxICON_QUESTION; break;
+  }
+  HideTip(true);
+  wxMessageDialog dialog(Owner, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
+  switch (dialog.ShowModal()) {
+    case wxID_OK: return IDOK;
+    case wxID_YES: return IDYES;
+    case wxID_NO: return IDNO;
+    default: return IDCANCEL;
+  }
+}
+
+ClientRect CWxWindowHost::GetClientRect() {
+  if (Canvas == nullptr) return {};
+  const wxSize size = Canvas->GetClientSize();
+  return ClientRect{0, 0, std::max(size.GetWidth(), 0), std::max(size.GetHeight(), 0)};
+}
+
+void CWxWindowHost::Invalidate(const ClientRect*) {
+  // The GL picture is always drawn whole: a partial paint would leave the rest of the back buffer
+  // cleared.
+  if (Canvas != nullptr) Canvas->Refresh(false);
+}
+
+void CWxWindowHost::CaptureMouse() {
+  if (Canvas == nullptr || Captured) return;
+  Canvas->CaptureMouse();
+  Captured = true;
+}
+
+void CWxWindowHost::ReleaseMouse() {
+  if (!Captured) return;
+  Captured = false;
+  if (Canvas != nullptr && Canvas->HasCapture()) Canvas->ReleaseMouse();
+}
+
+void CWxWindowHost::OnCaptureLost() { Captured = false; }
+
+void CWxWindowHost::SetCursor(CursorShape shape) {
+  if (Canvas == nullptr) return;
+  switch (shape) {
+    case CursorShape::Arrow: Canvas->SetCursor(wxCursor(wxCURSOR_ARROW)); break;
+    case CursorShape::Wait: Canvas->SetCursor(wxCursor(wxCURSOR_WAIT)); break;
+    case CursorShape::SizeAll: Canvas->SetCursor(wxCursor(wxCURSOR_SIZING)); break;
+  }
+}
+
+void CWxWindowHost::ScreenFromClient(int x, int y, int& screenX, int& screenY) {
+  const wxPoint point = Canvas != nullptr ? Canvas->ClientToScreen(wxPoint(x, y)) : wxPoint(x, y);
+  screenX = point.x;
+  screenY = point.y;
+}
+
+void CWxWindowHost::ClientFromScreen(int x, int y, int& clientX, int& clientY) {
+  const wxPoint point = Canvas != nullptr ? Canvas->ScreenToClient(wxPoint(x, y)) : wxPoint(x, y);
+  clientX = point.x;
+  clientY = point.y;
+}
+
+bool CWxWindowHost::CursorPosition(int& clientX, int& clientY) {
+  const wxPoint screen = wxGetMousePosition();
+  ClientFromScreen(screen.x, screen.y, clientX, clientY);
+  return Canvas != nullptr;
+}
+
+void CWxWindowHost::ResizeClient(int width, int height) {
+  if (Owner == nullptr) return;
+  if (auto* top = dynamic_cast<wxTopLevelWindow*>(Owner); top != nullptr && top->IsMaximized())
+    top->Maximize(false);
+  // The canvas fills the client area below the menu bar. Sizes beyond what a screen can hold are
+  // cut to it.
+  Owner->SetClientSize(std::clamp(width, 1, kMaxClientSide), std::clamp(height, 1, kMaxClientSide));
+  Owner->Show();
+  Owner->Raise();
+}
+
+// ---- Rubber band --------------------------------------------------------------------------------
+
+void CWxWindowHost::DrawBand(const ClientRect& rect) {
+  if (Surface == nullptr) return;
+  Surface->ToggleBand(rect);
+  ScheduleBandRepaint();
+}
+
+void CWxWindowHost::ScheduleBandRepaint() {
+  if (BandRepaintPending || Canvas == nullptr) return;
+  BandRepaintPending = true;
+  // Several band changes of one mouse event become one redraw.
+  std::weak_ptr<bool> alive = Alive;
+  Canvas->CallAfter([this, alive] {
+    if (alive.expired() || !*alive.lock()) return;
+    BandRepaintPending = false;
+    if (Surface->Bands() == Surface->SwappedBands()) return;
+    if (RepaintScene) RepaintScene();
+  });
+}
+
+// ---- Tooltip ------------------------------------------------------------------------------------
+
+void CWxWindowHost::TooltipActivate(bool active) {
+  Active = active;
+  if (!active) {
+    InitialTimer->Stop();
+    HideTip(false);
+  }
+}
+
+void CWxWindowHost::TooltipSetRect(const ClientRect& rect) {
+  ToolRect = rect;
+  ToolExists = true;
+}
+
+void CWxWindowHost::TooltipSetDelays(int initialMs, int autoPopMs) {
+  InitialDelayMs = std::max(initialMs, 1);
+  AutoPopMs = std::max(autoPopMs, 1);
+}
+
+void CWxWindowHost::TooltipSetText(const std::string& text) {
+  Text = text;
+  if (TipShown && Popup != nullptr) Popup->SetText(Text, TipWrapWidth());
+}
+
+void CWxWindowHost::TooltipRemove() {
+  InitialTimer->Stop();
+  HideTip(false);
+  ToolExists = false;
+}
+
+int CWxWindowHost::TipWrapWidth() const { return 400; }
+
+void CWxWindowHost::OnCanvasMouse(const wxMouseEvent& event) {
+  const int x = event.GetX(), y = event.GetY();
+  if (event.GetEventType() != wxEVT_MOTION) {
+    // A click ends the tip and starts the wait again.
+    InitialTimer->Stop();
+    if (TipShown) HideTip(true);
+    return;
+  }
+  if (TipShown) {
+    if (!Contains(ToolRect, x, y)) HideTip(true);
+    return;
+  }
+  if (Active && ToolExists && Contains(ToolRect, x, y) && !event.ButtonIsDown(wxMOUSE_BTN_ANY))
+    InitialTimer->StartOnce(InitialDelayMs);
+  else
+    InitialTimer->Stop();
+}
+
+void CWxWindowHost::OnCanvasLeave() {
+  InitialTimer->Stop();
+  if (TipShown) HideTip(true);
+}
+
+void CWxWindowHost::OnCanvasKey() {
+  InitialTimer->Stop();
+  if (TipShown) HideTip(true);
+}
+
+void CWxWindowHost::Notify(TooltipNotification what) {
+  if (!Sink) return;
+  WindowMessage message;
+  message.Kind = MessageKind::Notify;
+  message.Notification = what;
+  CursorPosition(message.X, message.Y);
+  Sink(message);
+}
+
+void CWxWindowHost::InitialDelayElapsed() {
+  if (!Active || !ToolExists || TipShown || Canvas == nullptr || !Canvas->IsShownOnScreen()) return;
+  int x = 0, y = 0;
+  CursorPosition(x, y);
+  const ClientRect client = GetClientRect();
+  if (!Contains(client, x, y) || !Contains(ToolRect, x, y)) return;
+  if (wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY)) return;
+
+  Text.clear();
+  Notify(TooltipNotification::NeedText);
+  if (Text.empty() || !Active) return;
+  Notify(TooltipNotification::Show);
+
+  if (Popup == nullptr) Popup = new CTipPopup(Owner);
+  Popup->SetText(Text, TipWrapWidth());
+  int screenX = 0, screenY = 0;
+  ScreenFromClient(x, y, screenX, screenY);
+  Popup->Position(wxPoint(screenX, screenY), wxSize(0, 20));
+  Popup->Show();
+  TipShown = true;
+  AutoPopTimer->StartOnce(AutoPopMs);
+}
+
+void CWxWindowHost::HideTip(bool notify) {
+  AutoPopTimer->Stop();
+  if (!TipShown) return;
+  TipShown = false;
+  if (Popup != nullptr) Popup->Hide();
+  if (notify) Notify(TooltipNotification::Pop);
+}
+
+// ---- Popup menus --------------------------------------------------------------------------------
+
+int CWxWindowHost::TrackPopupMenu(const std::vector<MenuItem>& items, int screenX, int screenY) {
+  if (Canvas == nullptr || items.empty()) return 0;
+  HideTip(true);
+  wxMenu menu;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const MenuItem& item = items[i];
+    if (item.Separator) {
+      menu.AppendSeparator();
+      continue;
+    }
+    const int id = kPopupIdBase + static_cast<int>(i);
+    wxString text = wxString::FromUTF8(item.Text);
+    wxMenuItem* entry = (item.State & MFS_CHECKED) == MFS_CHECKED
+                            ? menu.AppendCheckItem(id, text)
+                            : menu.Append(id, text);
+    if ((item.State & MFS_CHECKED) == MFS_CHECKED) entry->Check(true);
+    if ((item.State & MFS_GRAYED) != 0) entry->Enable(false);
+  }
+  const wxPoint client = Canvas->ScreenToClient(wxPoint(screenX, screenY));
+  const int chosen = Canvas->GetPopupMenuSelectionFromUser(menu, client);
+  const int index = chosen - kPopupIdBase;
+  if (chosen == wxID_NONE || index < 0 || index >= static_cast<int>(items.size())) return 0;
+  return items[static_cast<size_t>(index)].Id;
+}
+
+// ---- Common dialogs -----------------------------------------------------------------------------
+
+std::string CWxWindowHost::FileDialog(const FileDialogRequest& request) {
+  HideTip(true);
+  wxString wildcard;
+  for (const auto& [description, patterns] : request.Filters) {
+    if (!wildcard.empty()) wildcard += "|";
+    wildcard += wxString::FromUTF8(description) + "|" + wxString::FromUTF8(Pattern(patterns));
+  }
+  if (wildcard.empty()) wildcard = "*";
+  long style = request.Save ? wxFD_SAVE : wxFD_OPEN;
+  if (request.Save && request.OverwritePrompt) style |= wxFD_OVERWRITE_PROMPT;
+  if (!request.Save && request.MustExist) style |= wxFD_FILE_MUST_EXIST;
+  wxString title = wxString::FromUTF8(request.Title);
+  if (title.empty()) title = request.Save ? "Save As" : "Open";
+  wxFileDialog dialog(Owner, title, wxString::FromUTF8(request.InitialDirectory),
+                      wxString::FromUTF8(request.InitialName), wildcard, style);
+  if (dialog.ShowModal() != wxID_OK) return {};
+  wxFileName name(dialog.GetPath());
+  // A name typed without an extension gets the default one.
+  if (!name.HasExt() && !request.DefaultExtension.empty())
+    name.SetExt(wxString::FromUTF8(request.DefaultExtension));
+  return name.GetFullPath().utf8_string();
+}
+
+bool CWxWindowHost::ChooseColor(uint32_t& color, uint32_t* custom16) {
+  HideTip(true);
+  wxColourData data;
+  data.SetChooseFull(true);
+  data.SetColour(wxColour(static_cast<unsigned long>(color & 0xFFFFFFu)));
+  if (custom16 != nullptr)
+    for (int i = 0; i < 16; ++i)
+      data.SetCustomColour(i, wxColour(static_cast<unsigned long>(custom16[i] & 0xFFFFFFu)));
+  wxColourDialog dialog(Owner, &data);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  const wxColourData& result = dialog.GetColourData();
+  color = static_cast<uint32_t>(result.GetColour().GetRGB()) & 0xFFFFFFu;
+  if (custom16 != nullptr)
+    for (int i = 0; i < 16; ++i) {
+      const wxColour custom = result.GetCustomColour(i);
+      if (custom.IsOk()) custom16[i] = static_cast<uint32_t>(custom.GetRGB()) & 0xFFFFFFu;
+    }
+  return true;
+}
+
+bool CWxWindowHost::PrintDialog(PrinterTarget&) {
+  MessageBox("Printing is not available yet.", "Print", MessageButtons::Ok,
+             MessageIcon::Information);
+  return false;
+}
+
+void CWxWindowHost::ShowHelp(const std::string& file, int) {
+  if (file.empty()) return;
+  if (wxFileName::FileExists(wxString::FromUTF8(file))) {
+    wxLaunchDefaultBrowser(wxFileName(wxString::FromUTF8(file)).GetFullPath());
+    return;
+  }
+  MessageBox("The help file " + file + " was not found.", "Help", MessageButtons::Ok,
+             MessageIcon::Warning);
+}

@@ -1,0 +1,425 @@
+// Bevelled bars and pie slices, compiled into display lists once per shape and replayed at any
+// value with a couple of matrix operations.
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "render/GLRenderer.h"
+
+namespace {
+
+// The angle constants are deliberately the four-digit approximations the geometry has always used.
+constexpr float kQuarterTurn = 1.570795f;
+constexpr float kHalfTurn = 3.14159f;
+constexpr float kThreeQuarterTurn = 4.712385f;
+constexpr float kFullTurn = 6.28318f;
+constexpr float kInverseFullTurn = 0.15915507f;
+
+// Bevel steps and arc points beyond these would only come from a damaged template; they are cut
+// down so that one element cannot compile millions of vertices.
+constexpr int kMaxBarBevelSteps = 100;
+constexpr int kMaxPieBevelSteps = 100;
+constexpr int kMaxPieArcPoints = 1024;
+
+// Below this a bar's side list has no height to stretch; it is then built one unit high.
+constexpr float kMinSideHeight = 1e-6f;
+
+float ClampFraction(float value, float low, float high) {
+  if (!(value >= low)) return low;  // also NaN
+  return value > high ? high : value;
+}
+
+float SideListHeight(float height, float bevelHeight) {
+  const float side = height - bevelHeight;
+  return std::fabs(side) < kMinSideHeight ? 1.0f : side;
+}
+
+// Cross-section of a bar: a square with rounded corners, closed (the first point repeats).
+struct BarProfile {
+  float HorizontalBevel = 0.0f;
+  float VerticalBevel = 0.0f;
+  int Steps = 0;
+  std::vector<float> X, Z, NormalX, NormalZ;
+  float TextureScale = 1.0f;
+  std::vector<float> S;
+  float Width = 0.0f;
+  float Depth = 0.0f;
+  float Height = 0.0f;
+
+  void Add(float x, float z, float nx, float nz) {
+    X.push_back(x);
+    Z.push_back(z);
+    NormalX.push_back(nx);
+    NormalZ.push_back(nz);
+  }
+
+  // Interior points of a corner arc; the end points are the neighbouring straight edges' ends.
+  void AddArc(float cx, float cz, float radius, float from, float to) {
+    for (int i = 1; i <= Steps; ++i) {
+      const float phi = from + static_cast<float>(i) * (to - from) / static_cast<float>(Steps + 1);
+      const float c = std::cos(phi), s = std::sin(phi);
+      Add(cx + radius * c, cz - radius * s, c, -s);
+    }
+  }
+
+  // Throws std::bad_alloc when the arrays cannot be had.
+  void Build(float width, float height, float horizontalBevel, float verticalBevel, int steps) {
+    Steps = std::clamp(steps, 0, kMaxBarBevelSteps);
+    HorizontalBevel = Steps == 0 ? 0.0f : ClampFraction(horizontalBevel, 0.0f, 1.0f);
+    VerticalBevel = Steps == 0 ? 0.0f : ClampFraction(verticalBevel, 0.0f, 1.0f);
+    Width = width;
+    Depth = width;
+    Height = height;
+
+    const size_t count = 4 * static_cast<size_t>(Steps) + 9;
+    for (std::vector<float>* a : {&X, &Z, &NormalX, &NormalZ, &S}) a->reserve(count);
+
+    const float h = Width / 2.0f;
+    const float r = Width * HorizontalBevel / 2.0f;
+    Add(-h + r, -h, 0.0f, -1.0f);
+    Add(h - r, -h, 0.0f, -1.0f);
+    AddArc(h - r, -h + r, r, kQuarterTurn, 0.0f);
+    Add(h, -h + r, 1.0f, 0.0f);
+    Add(h, h - r, 1.0f, 0.0f);
+    AddArc(h - r, h - r, r, 0.0f, -kQuarterTurn);
+    Add(h - r, h, 0.0f, 1.0f);
+    Add(-h + r, h, 0.0f, 1.0f);
+    AddArc(-h + r, h - r, r, -kQuarterTurn, -kHalfTurn);
+    Add(-h, h - r, -1.0f, 0.0f);
+    Add(-h, -h + r, -1.0f, 0.0f);
+    AddArc(-h + r, -h + r, r, -kHalfTurn, -kThreeQuarterTurn);
+    Add(X[0], Z[0], NormalX[0], NormalZ[0]);
+
+    S.push_back(0.0f);
+    for (size_t i = 1; i < X.size(); ++i) S.push_back(S[i - 1] + std::hypot(X[i] - X[i - 1], Z[i] - Z[i - 1]));
+
+    // A whole number of texture repeats round the bar; at least one, so that a thin bar's texture
+    // does not collapse onto a single column of texels.
+    const float length = S.back();
+    TextureScale = length > 0.0f ? std::max(1.0f, std::floor(length + 0.5f)) / length : 1.0f;
+  }
+
+  size_t Count() const { return X.size(); }
+};
+
+// One ring of a bevel: the cross-section scaled about the vertical axis and lifted.
+struct BevelRing {
+  float Scale = 1.0f;   // f
+  float Cos = 1.0f;     // horizontal share of the normals
+  float Sin = 0.0f;     // vertical share of the normals
+  float Offset = 0.0f;  // d
+  float TexOffset = 0.0f;  // pie only: w
+};
+
+// Cross-section of a pie slice: the outer arc from angle 0 to the sweep.
+struct PieProfile {
+  float Radius = 0.0f;
+  float Bevel = 0.0f;
+  int ArcPoints = 0;
+  std::vector<float> X, Z, NormalX, NormalZ;
+  float TextureScale = 1.0f;
+  std::vector<float> S;
+  float Sweep = 0.0f;
+  float Height = 0.0f;
+
+  // Throws std::bad_alloc when the arrays cannot be had.
+  void Build(float radius, float height, float bevelFraction, int arcPoints, float sweep) {
+    ArcPoints = std::clamp(arcPoints, 0, kMaxPieArcPoints);
+    Radius = radius > 0.001f ? radius : 0.001f;
+    float fraction = ClampFraction(bevelFraction, 0.001f, 1.0f);
+    if (ArcPoints == 0) Radius = fraction = 0.0f;
+    Bevel = Radius * fraction;
+    Height = height > 0.0f ? height : 0.0f;
+    Sweep = std::isfinite(sweep) ? sweep : 0.0f;
+
+    const size_t count = static_cast<size_t>(ArcPoints);
+    for (std::vector<float>* a : {&X, &Z, &NormalX, &NormalZ, &S}) a->reserve(count);
+    const float circumference = Radius * kFullTurn;
+    for (int i = 0; i < ArcPoints; ++i) {
+      // A single arc point sits at angle 0 rather than dividing by zero.
+      const float phi =
+          ArcPoints > 1 ? static_cast<float>(i) * Sweep / static_cast<float>(ArcPoints - 1) : 0.0f;
+      const float c = std::cos(phi), s = std::sin(phi);
+      X.push_back(Radius * c);
+      Z.push_back(-Radius * s);
+      NormalX.push_back(c);
+      NormalZ.push_back(-s);
+      S.push_back(circumference * phi * kInverseFullTurn);
+    }
+    // Truncated, unlike the bar's rounding; at least one repeat for the same reason as the bar.
+    TextureScale = circumference > 0.0f ? std::max(1.0f, std::trunc(circumference)) / circumference
+                                        : 1.0f;
+  }
+
+  BevelRing Ring(int k, int steps) const {
+    BevelRing ring;
+    if (k == 0 || Radius <= 0.0f) return ring;
+    const float theta = static_cast<float>(k) * kQuarterTurn / static_cast<float>(steps + 1);
+    ring.Cos = std::cos(theta);
+    ring.Sin = std::sin(theta);
+    ring.Scale = 1.0f - Bevel * (1.0f - ring.Cos) / Radius;
+    ring.Offset = Bevel * ring.Sin;
+    // bv * asin(d / bv) is bv * theta, without the NaN of a zero bevel.
+    ring.TexOffset = Bevel * theta;
+    return ring;
+  }
+
+  size_t Count() const { return X.size(); }
+};
+
+void BeginColorTracking() {
+  glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+  glEnable(GL_COLOR_MATERIAL);
+}
+
+// Compiles lists that draw nothing, so that the ids never replay stale geometry.
+void CompileEmpty(int listA, int listB) {
+  for (int id : {listA, listB}) {
+    if (id <= 0) continue;
+    glNewList(static_cast<GLuint>(id), GL_COMPILE);
+    glEndList();
+  }
+}
+
+void CompileBarSide(GLuint id, const BarProfile& p, float sideHeight) {
+  glNewList(id, GL_COMPILE);
+  BeginColorTracking();
+  glBegin(GL_QUAD_STRIP);
+  for (size_t i = 0; i < p.Count(); ++i) {
+    const float s = p.S[i] * p.TextureScale;
+    glNormal3f(p.NormalX[i], 0.0f, p.NormalZ[i]);
+    glTexCoord2f(s, 0.0f);
+    glVertex3f(p.X[i], 0.0f, p.Z[i]);
+    glTexCoord2f(s, -sideHeight);
+    glVertex3f(p.X[i], sideHeight, p.Z[i]);
+  }
+  glEnd();
+  glEndList();
+}
+
+void EmitBarRingPoint(const BarProfile& p, const BevelRing& ring, float base, size_t i) {
+  const float y = base + ring.Offset;
+  glNormal3f(ring.Cos * p.NormalX[i], ring.Sin, ring.Cos * p.NormalZ[i]);
+  glTexCoord2f(p.S[i] * p.TextureScale, -y);
+  glVertex3f(p.X[i] * ring.Scale, y, p.Z[i] * ring.Scale);
+}
+
+void CompileBarCap(GLuint id, const BarProfile& p) {
+  const float halfWidth = p.Width / 2.0f;
+  const float bevel = p.Width * p.VerticalBevel / 2.0f;
+  const float base = p.Height - bevel;
+  const float delta = kQuarterTurn / static_cast<float>(p.Steps + 1);
+
+  glNewList(id, GL_COMPILE);
+  BeginColorTracking();
+  BevelRing previous;
+  for (int k = 1; k <= p.Steps; ++k) {
+    const float theta = static_cast<float>(k) * delta;
+    BevelRing current;
+    current.Cos = std::cos(theta);
+    current.Sin = std::sin(theta);
+    current.Scale = 1.0f - bevel * (1.0f - current.Cos) / halfWidth;
+    current.Offset = bevel * current.Sin;
+    glBegin(GL_QUAD_STRIP);
+    for (size_t i = 0; i < p.Count(); ++i) {
+      EmitBarRingPoint(p, previous, base, i);
+      EmitBarRingPoint(p, current, base, i);
+    }
+    glEnd();
+    previous = current;
+  }
+  glBegin(GL_QUAD_STRIP);
+  for (size_t i = 0; i < p.Count(); ++i) {
+    EmitBarRingPoint(p, previous, base, i);
+    glNormal3f(0.0f, 1.0f, 0.0f);
+    glTexCoord2f(p.S[i] * p.TextureScale, -(p.Height + halfWidth));
+    glVertex3f(0.0f, p.Height, 0.0f);
+  }
+  glEnd();
+  glDisable(GL_COLOR_MATERIAL);
+  glEndList();
+}
+
+// A pie ring point above (upper) or below (lower) the wall.
+void EmitPieRingPoint(const PieProfile& p, const BevelRing& ring, bool upper, size_t i) {
+  const float sign = upper ? 1.0f : -1.0f;
+  glNormal3f(ring.Cos * p.NormalX[i], sign * ring.Sin, ring.Cos * p.NormalZ[i]);
+  glTexCoord2f(p.S[i] * p.TextureScale, upper ? p.Height + ring.TexOffset : -ring.TexOffset);
+  glVertex3f(p.X[i] * ring.Scale, upper ? p.Height + ring.Offset : -ring.Offset,
+             p.Z[i] * ring.Scale);
+}
+
+void CompilePieListA(GLuint id, const PieProfile& p, int steps) {
+  const size_t n = p.Count();
+  glNewList(id, GL_COMPILE);
+  BeginColorTracking();
+
+  glBegin(GL_QUAD_STRIP);
+  for (size_t i = 0; i < n; ++i) {
+    const float s = p.S[i] * p.TextureScale;
+    glNormal3f(p.NormalX[i], 0.0f, p.NormalZ[i]);
+    glTexCoord2f(s, 0.0f);
+    glVertex3f(p.X[i], 0.0f, p.Z[i]);
+    glTexCoord2f(s, p.Height);
+    glVertex3f(p.X[i], p.Height, p.Z[i]);
+  }
+  glEnd();
+
+  BevelRing previous = p.Ring(0, steps);
+  for (int k = 1; k <= steps; ++k) {
+    const BevelRing current = p.Ring(k, steps);
+    for (bool upper : {true, false}) {
+      glBegin(GL_QUAD_STRIP);
+      for (size_t i = 0; i < n; ++i) {
+        EmitPieRingPoint(p, previous, upper, i);
+        EmitPieRingPoint(p, current, upper, i);
+      }
+      glEnd();
+    }
+    previous = current;
+  }
+
+  const float midS = p.S[n / 2] * p.TextureScale;
+  glBegin(GL_QUAD_STRIP);
+  for (size_t i = 0; i < n; ++i) {
+    EmitPieRingPoint(p, previous, true, i);
+    glNormal3f(0.0f, 1.0f, 0.0f);
+    glTexCoord2f(midS, previous.TexOffset + p.Radius + p.Height);
+    glVertex3f(0.0f, p.Height + p.Bevel, 0.0f);
+  }
+  glEnd();
+  glBegin(GL_QUAD_STRIP);
+  for (size_t i = 0; i < n; ++i) {
+    EmitPieRingPoint(p, previous, false, i);
+    glNormal3f(0.0f, -1.0f, 0.0f);
+    glTexCoord2f(midS, -previous.TexOffset - p.Radius);
+    glVertex3f(0.0f, -p.Bevel, 0.0f);
+  }
+  glEnd();
+  glEndList();
+}
+
+// One flat radial face through arc point i of every ring and finally the axis.
+void EmitPieRadialFace(const PieProfile& p, int steps, size_t i, float nx, float nz) {
+  const float distance = std::hypot(p.X[i], p.Z[i]);
+  glBegin(GL_QUAD_STRIP);
+  glNormal3f(nx, 0.0f, nz);
+  auto emit = [&](float x, float z, float rho, float d) {
+    glTexCoord2f(rho, -d);
+    glVertex3f(x, -d, z);
+    glTexCoord2f(rho, p.Height + d);
+    glVertex3f(x, p.Height + d, z);
+  };
+  for (int k = 0; k <= steps; ++k) {
+    const BevelRing ring = p.Ring(k, steps);
+    emit(p.X[i] * ring.Scale, p.Z[i] * ring.Scale, distance * ring.Scale, ring.Offset);
+  }
+  emit(0.0f, 0.0f, 0.0f, p.Bevel);
+  glEnd();
+}
+
+void CompilePieListB(GLuint id, const PieProfile& p, int steps) {
+  const size_t last = p.Count() - 1;
+  const float r0 = std::hypot(p.X[0], p.Z[0]);
+  glNewList(id, GL_COMPILE);
+  glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+  EmitPieRadialFace(p, steps, 0, -p.Z[0] / r0, p.X[0] / r0);
+  EmitPieRadialFace(p, steps, last, p.Z[last] / r0, -p.X[last] / r0);
+  glDisable(GL_COLOR_MATERIAL);
+  glEndList();
+}
+
+}  // namespace
+
+float CGLRenderer::BarCapHeight(float width, float verticalBevel, int bevelSteps) {
+  if (bevelSteps <= 0) return 0.0f;
+  return width * ClampFraction(verticalBevel, 0.0f, 1.0f) / 2.0f;
+}
+
+void CGLRenderer::BuildBarLists(int sideList, int capList, float height, float width,
+                                float horizontalBevel, float verticalBevel, int bevelSteps) {
+  if (!IsGLCapable()) return;
+  if (!(width > 0.0f) || !std::isfinite(width) || !std::isfinite(height)) {
+    CompileEmpty(sideList, capList);
+    return;
+  }
+  BarProfile profile;
+  try {
+    profile.Build(width, height, horizontalBevel, verticalBevel, bevelSteps);
+  } catch (const std::bad_alloc&) {
+    CompileEmpty(sideList, capList);
+    return;
+  }
+  const float bevel = width * profile.VerticalBevel / 2.0f;
+  if (sideList > 0) CompileBarSide(static_cast<GLuint>(sideList), profile, SideListHeight(height, bevel));
+  if (capList > 0) CompileBarCap(static_cast<GLuint>(capList), profile);
+}
+
+void CGLRenderer::DrawBar(int sideList, int capList, int textureId, float builtHeight,
+                          float capHeight, double value, double scale, double x, double y,
+                          double z) {
+  // A zero scale has no shape to show (and would divide by zero below).
+  if (scale == 0.0 || !std::isfinite(scale) || !std::isfinite(value)) return;
+  const double g = std::fabs(value) / scale;
+  const double c = capHeight;
+
+  glPushMatrix();
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureId));
+  glTranslated(x, y, z);
+  if (value > 0.0) {
+    glScaled(scale, scale, scale);
+  } else {
+    glScaled(scale, -scale, scale);
+  }
+  if (c > g) {
+    // Lower than its bevel: only the squashed cap.
+    glScaled(1.0, g / c, 1.0);
+    glTranslated(0.0, c - builtHeight, 0.0);
+    glCallList(static_cast<GLuint>(capList));
+  } else {
+    glPushMatrix();
+    glTranslated(0.0, g - builtHeight, 0.0);
+    glCallList(static_cast<GLuint>(capList));
+    glPopMatrix();
+    glScaled(1.0, (g - c) / SideListHeight(builtHeight, capHeight), 1.0);
+    glCallList(static_cast<GLuint>(sideList));
+  }
+  glPopMatrix();
+}
+
+void CGLRenderer::BuildPieSliceLists(int listA, int listB, float radius, float height,
+                                     float bevelFraction, int bevelSteps, int arcPoints,
+                                     float sweepAngle) {
+  if (!IsGLCapable()) return;
+  const int steps = std::clamp(bevelSteps, 0, kMaxPieBevelSteps);
+  PieProfile profile;
+  try {
+    profile.Build(radius, height, bevelFraction, arcPoints, sweepAngle);
+  } catch (const std::bad_alloc&) {
+    CompileEmpty(listA, listB);
+    return;
+  }
+  if (profile.Count() == 0 || !std::isfinite(profile.Radius) || !std::isfinite(profile.Height)) {
+    CompileEmpty(listA, listB);
+    return;
+  }
+  if (listA > 0) CompilePieListA(static_cast<GLuint>(listA), profile, steps);
+  if (listB > 0) CompilePieListB(static_cast<GLuint>(listB), profile, steps);
+}
+
+void CGLRenderer::DrawPieSlice(int listA, int listB, int textureA, int textureB,
+                               double verticalScale, double x, double y, double z, bool skipColor,
+                               float r, float g, float b, bool skipScale) {
+  glPushMatrix();
+  glTranslated(x, y, z);
+  if (!skipScale) glScaled(1.0, verticalScale, 1.0);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureA));
+  glCallList(static_cast<GLuint>(listA));
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureB));
+  if (!skipColor) glColor3f(r, g, b);
+  glCallList(static_cast<GLuint>(listB));
+  glPopMatrix();
+}

@@ -1,0 +1,232 @@
+// The chart-type series groups in a bar-style chart on an off-screen surface. Groups are made
+// through Testable<>, which gives them data elements that record their draws, so that a layout can
+// be checked without depending on what each element draws.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/BarSeriesGroup.h"
+#include "data/GroupSceneFixture.h"
+#include "data/BarDataElement.h"
+#include "data/LineDataElement.h"
+#include "data/LineSeriesGroup.h"
+#include "data/PointDataElement.h"
+#include "data/PieDataElement.h"
+#include "data/PieSeriesGroup.h"
+#include "data/PointSeriesGroup.h"
+#include "data/StockSeriesGroup.h"
+
+namespace series_test {
+
+using groups_test::GroupSceneTest;
+using groups_test::kBarStyle;
+
+// A data element of any TypeId (answering IsKindOf for it) that counts its draws.
+class RecordingElement : public CDataElement {
+ public:
+  RecordingElement(int32_t typeId, CChartNode* parent, CChart* chart)
+      : CDataElement(typeId, kWholeParent, parent, chart) {}
+  bool IsKindOf(int32_t classId) const override {
+    return classId == TypeId || CDataElement::IsKindOf(classId);
+  }
+  int Draw(CGLRenderer*) override {
+    ++DrawCount;
+    return 0;
+  }
+  int DrawCount = 0;
+};
+
+// A pie slice that counts its draws instead of drawing.
+class RecordingSlice : public C3DPieDataElement {
+ public:
+  RecordingSlice(int32_t typeId, CChartNode* parent, CChart* chart)
+      : C3DPieDataElement(typeId, kWholeParent, parent, chart) {}
+  int Draw(CGLRenderer*) override {
+    ++DrawCount;
+    return 0;
+  }
+  int DrawCount = 0;
+};
+
+// A chart-type group whose data elements are recording elements, or, with RealElements, the
+// program's own data elements (drawn for real).
+template <class Group, bool RealElements = false>
+class Testable : public Group {
+ public:
+  Testable(int32_t typeId, CChartNode* parent, CChart* chart)
+      : Group(typeId, kWholeParent, parent, chart) {}
+  CChartNode* CreateObject(int32_t typeId) override {
+    if (RealElements) {
+      if (CChartNode* real = RealElement(typeId)) return real;
+    } else if (typeId == kClass3DPieDataElement) {
+      return new RecordingSlice(typeId, this, this->Chart);
+    } else if (typeId >= kClass3DBarDataElement && typeId <= kClass3DSurfaceDataElement) {
+      return new RecordingElement(typeId, this, this->Chart);
+    }
+    return Group::CreateObject(typeId);
+  }
+
+ private:
+  CChartNode* RealElement(int32_t typeId) {
+    CChart* chart = this->Chart;
+    switch (typeId) {
+      case kClass3DBarDataElement:
+        return new C3DBarDataElement(typeId, kWholeParent, this, chart);
+      case kClass3DBubbleDataElement:
+        return new C3DBubbleDataElement(typeId, kWholeParent, this, chart);
+      case kClass3DPointDataElement:
+        return new C3DPointDataElement(typeId, kWholeParent, this, chart);
+      case kClass3DLineDataElement:
+        return new C3DLineDataElement(typeId, kWholeParent, this, chart);
+      case kClass3DAreaDataElement:
+        return new C3DAreaDataElement(typeId, kWholeParent, this, chart);
+      case kClass3DSurfaceDataElement:
+        return new C3DSurfaceDataElement(typeId, kWholeParent, this, chart);
+      case kClass3DPieDataElement:
+        return new C3DPieDataElement(typeId, kWholeParent, this, chart);
+      default:
+        return nullptr;
+    }
+  }
+};
+
+// A testable group of any chart type; null for other TypeIds.
+template <bool RealElements = false>
+CSeriesGroup* MakeTestableGroup(int32_t typeId, CChartNode* parent, CChart* chart) {
+  switch (typeId) {
+    case kClassBarSeriesGroup:
+      return new Testable<CBarSeriesGroup, RealElements>(typeId, parent, chart);
+    case kClassStackedBarSeriesGroup:
+      return new Testable<CStackedBarSeriesGroup, RealElements>(typeId, parent, chart);
+    case kClassStockSeriesGroup:
+      return new Testable<CStockSeriesGroup, RealElements>(typeId, parent, chart);
+    case kClassPointSeriesGroup:
+      return new Testable<CPointSeriesGroup, RealElements>(typeId, parent, chart);
+    case kClassScatteredSeriesGroup:
+      return new Testable<CScatteredSeriesGroup, RealElements>(typeId, parent, chart);
+    case kClassBubbleSeriesGroup:
+      return new Testable<CBubbleSeriesGroup, RealElements>(typeId, parent, chart);
+    case kClassLineSeriesGroup:
+      return new Testable<CLineSeriesGroup, RealElements>(typeId, parent, chart);
+    case kClassAreaSeriesGroup:
+      return new Testable<CAreaSeriesGroup, RealElements>(typeId, parent, chart);
+    case kClassSurfaceSeriesGroup:
+      return new Testable<CSurfaceSeriesGroup, RealElements>(typeId, parent, chart);
+    case kClassPieSeriesGroup:
+      return new Testable<CPieSeriesGroup, RealElements>(typeId, parent, chart);
+    case kClassSpherePieSeriesGroup:
+      return new Testable<CSpherePieSeriesGroup, RealElements>(typeId, parent, chart);
+    default:
+      return nullptr;
+  }
+}
+
+// A 1 x 1 red 24-bit bitmap file.
+inline void WriteRedPicture(const std::string& path) {
+  std::string b = "BM";
+  auto put = [&b](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  put(58, 4), put(0, 4), put(54, 4);                // file header
+  put(40, 4), put(1, 4), put(1, 4), put(1, 2), put(24, 2);
+  for (int i = 0; i < 6; ++i) put(0, 4);            // info header
+  put(0x00FF0000, 4);                               // B, G, R and row padding
+  std::ofstream(path, std::ios::binary) << b;
+}
+
+struct PointSpec {
+  double X = 0, Y = 0, Z = 0, Size = 0;
+};
+
+inline double Coord(CAxisElement* axis, double value) {
+  double c = 0.0;
+  axis->ValueCoordinate(value, c);
+  return c;
+}
+
+inline void HidePoint(CDataSource& source, int p, int s) {
+  CDataPoint point;
+  ASSERT_EQ(source.GetPoint(p, s, point), 0);
+  point.Hidden = 1;
+  ASSERT_EQ(source.SetPoint(p, s, point), 0);
+}
+
+class SeriesTypesTest : public GroupSceneTest {
+ protected:
+  // A data source in the window with these points, series named "S0", "S1", ...; axis ranges
+  // as given. Returns its SourceId.
+  int AddPoints(const std::vector<std::vector<PointSpec>>& series, double xMin, double xMax,
+                double yMin, double yMax, double zMin, double zMax) {
+    CDataSourceBuilder builder;
+    if (builder.Create() != 0) return -1;
+    for (size_t s = 0; s < series.size(); ++s) {
+      const std::string name = "S" + std::to_string(s);
+      builder.AddSeries(name.c_str());
+      for (const PointSpec& p : series[s]) builder.AddPoint(p.Z, p.X, p.Y, p.Size, nullptr);
+    }
+    CDataSource* source = builder.GetDataSource();
+    source->SetAxisRange(xMin, xMax, 0);
+    source->SetAxisRange(yMin, yMax, 1);
+    source->SetAxisRange(zMin, zMax, 2);
+    const int id = Window->NextFreeSourceId();
+    source->SetSourceId(id);
+    if (!Window->AddDataSource(source)) {
+      delete source;
+      return -1;
+    }
+    return id;
+  }
+
+  // Series of values: X = point index, Z = series index.
+  int AddValues(const std::vector<std::vector<double>>& values, double xMax, double yMin,
+                double yMax, double zMax) {
+    std::vector<std::vector<PointSpec>> series;
+    for (size_t s = 0; s < values.size(); ++s) {
+      series.emplace_back();
+      for (size_t p = 0; p < values[s].size(); ++p)
+        series.back().push_back({static_cast<double>(p), values[s][p], static_cast<double>(s), 0});
+    }
+    return AddPoints(series, -1, xMax, yMin, yMax, -1, zMax);
+  }
+
+  // A bar-style chart (made once) with a new testable group of typeId on the source.
+  template <bool RealElements = false>
+  CSeriesGroup* AddGroup(int32_t typeId, int sourceId) {
+    if (Chart == nullptr) Chart = MakeChart(kBarStyle);
+    CSeriesGroup* group = MakeTestableGroup<RealElements>(typeId, Chart, Chart);
+    if (group == nullptr) return nullptr;
+    group->SetDataSourceId(sourceId);
+    group->SetAxisInstances(0, 0, 0);
+    Chart->AddSubGroup(group);
+    return group;
+  }
+
+  CDataSource* SourceOf(CSeriesGroup* group) const { return group->GetDataSource(); }
+
+  // Pixels of the whole surface for which isColour(r, g, b) holds.
+  template <class Predicate>
+  int CountPixels(Predicate isColour) {
+    std::vector<uint8_t> rgb;
+    if (!Surface->ReadPixels(0, 0, kWidth, kHeight, rgb)) return -1;
+    int n = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+      if (isColour(rgb[i], rgb[i + 1], rgb[i + 2])) ++n;
+    return n;
+  }
+
+  static std::vector<RecordingElement*> Recorded(CSeriesGroup& group) {
+    std::vector<RecordingElement*> out;
+    for (CElement* element : group.ElementItems())
+      out.push_back(static_cast<RecordingElement*>(element));
+    return out;
+  }
+
+  CChart* Chart = nullptr;
+};
+
+}  // namespace series_test

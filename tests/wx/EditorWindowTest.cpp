@@ -1,0 +1,282 @@
+// The editor as a person uses it: a real window on an X server, driven with the real mouse and
+// keyboard (XTest), checked by what the screen shows.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include "GuiTestEnvironment.h"
+#include "app/CommandIds.h"
+#include "chart/Chart.h"
+#include "chart/ChartBuilder.h"
+#include "chart/ChartWindow.h"
+#include "chart/ImageExport.h"
+#include "core/ClassIds.h"
+#include "core/Element.h"
+#include "platform/wx/ChartCanvas.h"
+#include "platform/wx/MainFrame.h"
+#include "platform/wx/WxGLSurface.h"
+
+using guitest::Pump;
+using guitest::PumpUntil;
+using guitest::ScreenOfClient;
+
+namespace {
+
+constexpr int kLegendTypeId = 33;
+
+// Share of pixels whose channels all differ by at most tolerance.
+double MatchingShare(const wxImage& a, const wxImage& b, int tolerance) {
+  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return 0.0;
+  const unsigned char* pa = a.GetData();
+  const unsigned char* pb = b.GetData();
+  const long count = static_cast<long>(a.GetWidth()) * a.GetHeight();
+  long same = 0;
+  for (long i = 0; i < count; ++i) {
+    bool close = true;
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(pa[3 * i + c] - pb[3 * i + c]) > tolerance) close = false;
+    same += close ? 1 : 0;
+  }
+  return static_cast<double>(same) / static_cast<double>(count);
+}
+
+// Share of the pixels of row y between x0 and x1 that show the inverse of `before`.
+double InvertedShareOfRow(const wxImage& now, const wxImage& before, int y, int x0, int x1) {
+  int inverted = 0, total = 0;
+  for (int x = x0; x < x1; ++x) {
+    if (x < 0 || y < 0 || x >= now.GetWidth() || y >= now.GetHeight()) continue;
+    ++total;
+    const bool inv = std::abs(now.GetRed(x, y) - (255 - before.GetRed(x, y))) <= 2 &&
+                     std::abs(now.GetGreen(x, y) - (255 - before.GetGreen(x, y))) <= 2 &&
+                     std::abs(now.GetBlue(x, y) - (255 - before.GetBlue(x, y))) <= 2;
+    inverted += inv ? 1 : 0;
+  }
+  return total == 0 ? 0.0 : static_cast<double>(inverted) / total;
+}
+
+CElement* FindElement(CChart& chart, int32_t typeId) {
+  CChartObject* found = nullptr;
+  if (chart.FindInChart(typeId, 0, found) && found != nullptr && found->IsKindOf(kClassElement))
+    return static_cast<CElement*>(found);
+  return nullptr;
+}
+
+class EditorWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(Dir.Path().empty());
+    std::filesystem::create_directories(Dir.Path() + "/Templates");
+    std::filesystem::create_directories(Dir.Path() + "/Textures");
+    Frame = new CMainFrame();
+    WeakFrame = Frame;
+    ASSERT_TRUE(Frame->Start(Dir.Path()));
+    ASSERT_TRUE(PumpUntil([&] { return Frame->Canvas()->IsShownOnScreen(); }));
+    Pump(400);
+    ASSERT_NE(Window(), nullptr);
+  }
+
+  void TearDown() override {
+    if (WeakFrame) {
+      if (Window() != nullptr) Window()->SetModified(0);
+      WeakFrame->Close(true);
+      PumpUntil([&] { return !WeakFrame; });
+    }
+  }
+
+  CChartWindow* Window() { return Frame->App().ChartWindow(); }
+  CChart* Chart() { return Window() != nullptr ? Window()->FirstChart() : nullptr; }
+
+  wxPoint ScreenPoint(int x, int y) { return Frame->Canvas()->ClientToScreen(wxPoint(x, y)); }
+
+  // Paints the window now and waits for the screen to show it.
+  wxImage PaintedScreen() {
+    Frame->Canvas()->Refresh(false);
+    Frame->Canvas()->Update();
+    Pump(200);
+    return ScreenOfClient(Frame->Canvas());
+  }
+
+  // The same chart window rendered off screen at the client size, as picture export does it.
+  wxImage ExportedPicture() {
+    const wxSize size = Frame->Canvas()->GetClientSize();
+    const std::string path = Dir.Path() + "/picture.bmp";
+    // EGL cannot be made current while the window's GLX context is.
+    Frame->GLSurface()->ReleaseCurrent();
+    EXPECT_EQ(ExportImage(*Window(), path.c_str(), size.x, size.y, false, 0), 0);
+    wxImage picture;
+    EXPECT_TRUE(picture.LoadFile(path, wxBITMAP_TYPE_BMP));
+    return picture;
+  }
+
+  guitest::TempDirectory Dir;
+  CMainFrame* Frame = nullptr;
+  wxWeakRef<CMainFrame> WeakFrame;
+  wxUIActionSimulator Simulator;
+};
+
+TEST_F(EditorWindowTest, OpensWithTitleMenusAndTheDefaultBarChart) {
+  EXPECT_EQ(Frame->GetTitle().utf8_string(), "Velmar Chart Template Creator  -  Untitled");
+
+  wxMenuBar* bar = Frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetMenuCount(), 4u);
+  EXPECT_EQ(bar->GetMenuLabel(0).utf8_string(), "&File");
+  EXPECT_EQ(bar->GetMenuLabel(1).utf8_string(), "&Data");
+  EXPECT_EQ(bar->GetMenuLabel(2).utf8_string(), "&Window");
+  EXPECT_EQ(bar->GetMenuLabel(3).utf8_string(), "&Help");
+  wxMenuItem* pie = bar->FindItem(CMainFrame::MenuIdOf(kCmdNewPie));
+  ASSERT_NE(pie, nullptr);
+  EXPECT_EQ(pie->GetItemLabel().utf8_string(), "&Pie Chart");
+  EXPECT_EQ(pie->GetMenu()->GetMenuItemCount(), 9u);
+  ASSERT_NE(bar->FindItem(CMainFrame::MenuIdOf(kCmdExit)), nullptr);
+  EXPECT_EQ(bar->FindItem(CMainFrame::MenuIdOf(kCmdExit))->GetItemLabel().utf8_string(), "E&xit");
+
+  ASSERT_NE(Chart(), nullptr);
+  EXPECT_EQ(Chart()->GetStyleFlags(), kStyleFullChart);
+  const wxSize client = Frame->Canvas()->GetClientSize();
+  EXPECT_EQ(Frame->GetSize(), wxSize(CMainFrame::kDefaultWidth, CMainFrame::kDefaultHeight));
+  EXPECT_GT(client.x, 700);
+  EXPECT_GT(client.y, 450);
+}
+
+TEST_F(EditorWindowTest, ScreenShowsWhatExportDrawsAndKeepsDrawingAfterIt) {
+  const wxImage screen = PaintedScreen();
+  const wxImage exported = ExportedPicture();
+  ASSERT_TRUE(exported.IsOk());
+  EXPECT_GT(MatchingShare(screen, exported, 8), 0.99);
+
+  // The export used the off-screen context; the window draws into its own again.
+  const wxImage again = PaintedScreen();
+  EXPECT_GT(MatchingShare(again, screen, 0), 0.999);
+}
+
+TEST_F(EditorWindowTest, DraggingTheLegendShowsABandAndMovesIt) {
+  CElement* legend = FindElement(*Chart(), kLegendTypeId);
+  ASSERT_NE(legend, nullptr);
+  const PixelRectangle start = legend->GetPixelRect();
+  ASSERT_GT(start.Right - start.Left, 20);
+  const int cx = (start.Left + start.Right) / 2, cy = (start.Top + start.Bottom) / 2;
+  const wxImage before = PaintedScreen();
+
+  Simulator.MouseMove(ScreenPoint(cx, cy));
+  Pump(100);
+  Simulator.MouseDown();
+  Pump(200);
+  const int dx = -120, dy = -60;
+  for (int step = 1; step <= 6; ++step) {
+    Simulator.MouseMove(ScreenPoint(cx + dx * step / 6, cy + dy * step / 6));
+    Pump(60);
+  }
+  Pump(300);
+  ASSERT_TRUE(Window()->IsBandVisible());
+  const PixelRectangle band = Window()->GetBandRect();
+  EXPECT_EQ(band.Left, start.Left + dx);
+  EXPECT_EQ(band.Top, start.Top + dy);
+
+  // What a person sees: the band's outline inverts the picture under it.
+  const wxImage during = ScreenOfClient(Frame->Canvas());
+  if (getenv("VELMAR_GUI_DUMP")) { Pump(1000); ScreenOfClient(Frame->Canvas()).SaveFile("/tmp/g_during2.png", wxBITMAP_TYPE_PNG); system("import -window root /tmp/g_root.png"); wxPoint o = Frame->Canvas()->ClientToScreen(wxPoint(0,0)); fprintf(stderr, "origin %d,%d\n", o.x, o.y); }
+  if (getenv("VELMAR_GUI_DUMP")) { before.SaveFile("/tmp/g_before.png", wxBITMAP_TYPE_PNG); during.SaveFile("/tmp/g_during.png", wxBITMAP_TYPE_PNG); }
+  EXPECT_GT(InvertedShareOfRow(during, before, band.Top, band.Left + 2, band.Right - 2), 0.95);
+  EXPECT_GT(InvertedShareOfRow(during, before, band.Bottom - 1, band.Left + 2, band.Right - 2), 0.95);
+  // Inside the band the picture is unchanged.
+  EXPECT_LT(InvertedShareOfRow(during, before, (band.Top + band.Bottom) / 2, band.Left + 4,
+                               band.Right - 4),
+            0.2);
+
+  Simulator.MouseUp();
+  Pump(400);
+  EXPECT_FALSE(Window()->IsBandVisible());
+  const PixelRectangle moved = legend->GetPixelRect();
+  EXPECT_NEAR(moved.Left, start.Left + dx, 3);
+  EXPECT_NEAR(moved.Top, start.Top + dy, 3);
+  EXPECT_TRUE(Window()->GetModified());
+
+  // The band is gone from the screen, and the window shows the moved chart as export draws it.
+  const wxImage after = PaintedScreen();
+  if (getenv("VELMAR_GUI_DUMP")) { after.SaveFile("/tmp/g_after.png", wxBITMAP_TYPE_PNG); ExportedPicture().SaveFile("/tmp/g_export.png", wxBITMAP_TYPE_PNG); }
+  EXPECT_LT(InvertedShareOfRow(after, before, band.Top, band.Left + 2, band.Right - 2), 0.5);
+  EXPECT_GT(MatchingShare(after, ExportedPicture(), 8), 0.99);
+}
+
+TEST_F(EditorWindowTest, ArrowKeyRotatesTheChart) {
+  float x0 = 0, y0 = 0, z0 = 0;
+  Chart()->GetRotation(x0, y0, z0);
+  const wxImage before = PaintedScreen();
+
+  Frame->Canvas()->SetFocus();
+  Pump(100);
+  Simulator.Char(WXK_RIGHT);
+  Pump(400);
+
+  float x1 = 0, y1 = 0, z1 = 0;
+  Chart()->GetRotation(x1, y1, z1);
+  EXPECT_TRUE(x1 != x0 || y1 != y0 || z1 != z0);
+  EXPECT_TRUE(Window()->GetModified());
+  const wxImage after = ScreenOfClient(Frame->Canvas());
+  EXPECT_LT(MatchingShare(after, before, 0), 0.999) << "the picture did not change";
+  EXPECT_GT(MatchingShare(after, ExportedPicture(), 8), 0.99);
+}
+
+TEST_F(EditorWindowTest, MenuKeysMakeANewPieChart) {
+  Window()->SetModified(0);
+  CChartWindow* old = Window();
+  Frame->Raise();
+  Frame->Canvas()->SetFocus();
+  Pump(100);
+  Simulator.Char('f', wxMOD_ALT);
+  Pump(300);
+  Simulator.Char('n');
+  Pump(300);
+  Simulator.Char('p');
+  ASSERT_TRUE(PumpUntil([&] { return Window() != old && Window() != nullptr; }));
+  Pump(200);
+  EXPECT_EQ(Frame->App().ChartType, kChartPie);
+  ASSERT_NE(Chart(), nullptr);
+  EXPECT_EQ(Chart()->GetStyleFlags(), kStylePieChart);
+  EXPECT_EQ(Frame->GetTitle().utf8_string(), "Velmar Chart Template Creator  -  Untitled");
+}
+
+TEST_F(EditorWindowTest, NewWithUnsavedChangesAsksAndCancelKeepsTheChart) {
+  Window()->SetModified(1);
+  CChartWindow* old = Window();
+  // The question is a modal message box: Escape answers Cancel.
+  guitest::WhenModal(500, [this] { Simulator.Char(WXK_ESCAPE); });
+  Frame->ProcessCommand(CMainFrame::MenuIdOf(kCmdNewPie));
+  Pump(1500);
+  EXPECT_EQ(Window(), old);
+  EXPECT_EQ(Chart()->GetStyleFlags(), kStyleFullChart);
+  EXPECT_TRUE(Window()->GetModified());
+}
+
+TEST_F(EditorWindowTest, ContextMenuCopiesTheLegend) {
+  CElement* legend = FindElement(*Chart(), kLegendTypeId);
+  ASSERT_NE(legend, nullptr);
+  SetCopiedElement(kTypeNone, -1);
+  const PixelRectangle rect = legend->GetPixelRect();
+  Simulator.MouseMove(ScreenPoint((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2));
+  Pump(100);
+  // Items: the name, Properties, Switch to size, Copy, ... (separators are skipped).
+  guitest::WhenModal(600, [this] {
+    for (int i = 0; i < 4; ++i) {
+      Simulator.Char(WXK_DOWN);
+      Pump(50);
+    }
+    Simulator.Char(WXK_RETURN);
+  });
+  Simulator.MouseClick(wxMOUSE_BTN_RIGHT);
+  Pump(1500);
+  int32_t typeId = 0, instance = 0;
+  GetCopiedElement(typeId, instance);
+  EXPECT_EQ(typeId, kLegendTypeId);
+  EXPECT_EQ(instance, legend->InstanceNo);
+}
+
+}  // namespace
