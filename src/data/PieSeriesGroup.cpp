@@ -321,6 +321,21 @@ int CPieSeriesGroup::GetLegendCount(int all) {
   return visible;
 }
 
+bool CPieSeriesGroup::GetExtraLegendEntry(int& entry) {
+  entry = kCollectedSeries;
+  CDataSource* source = GetDataSource();
+  if (source == nullptr) return false;
+  int count = 0;
+  source->GetPointCount(0, count, 1);
+  ComputePieTotal();
+  for (int i = 0; i < count; ++i) {
+    CDataPoint data;
+    if (source->GetPoint(i, 0, data) != ERR_SUCCESS || data.Hidden || !(data.Y > 0.0)) continue;
+    if (IsCollected(i)) return true;
+  }
+  return false;
+}
+
 int CPieSeriesGroup::GetLegendEntry(int n, int& point) {
   point = -1;
   CDataSource* source = GetDataSource();

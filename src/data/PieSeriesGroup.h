@@ -33,6 +33,8 @@ class CPieSeriesGroup : public CSeriesGroup {
 
   // Entries are the points of series 0; kCollectedSeries is the collected slice.
   int GetLegendCount(int all) override;
+  // The collected slice, when any visible point of positive value is collected.
+  bool GetExtraLegendEntry(int& entry) override;
   bool GetLegendTexture(int entry, int& texture) override;
   bool GetLegendColor(int entry, float& r, float& g, float& b) override;
   bool GetLegendText(int entry, char* buffer, size_t max, int all, int forLegend) override;

@@ -332,6 +332,11 @@ bool CSeriesGroup::GetPointPosition(int point, int series, double& x, double& yB
   return true;
 }
 
+bool CSeriesGroup::GetExtraLegendEntry(int& entry) {
+  entry = -1;
+  return false;
+}
+
 int CSeriesGroup::GetLegendCount(int all) {
   CDataSource* source = GetDataSource();
   if (source == nullptr) return 0;

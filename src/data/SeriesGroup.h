@@ -52,6 +52,9 @@ class CSeriesGroup : public CElementGroup {
   virtual bool GetPointPosition(int point, int series, double& x, double& yBase, double& z,
                                 double& y);
   virtual int GetLegendCount(int all);
+  // An entry shown after entries 0 .. GetLegendCount(1) - 1 that is not one of them (the pie's
+  // collected slice); false when there is none.
+  virtual bool GetExtraLegendEntry(int& entry);
   virtual bool GetLegendTexture(int entry, int& texture);
   virtual bool GetLegendColor(int entry, float& r, float& g, float& b);
   virtual bool GetLegendText(int entry, char* buffer, size_t max, int all, int forLegend);

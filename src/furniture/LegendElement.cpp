@@ -98,7 +98,18 @@ void CLegendElement::CountEntries(int& rows, int& total) const {
   for (CSeriesGroup* group : LegendGroups()) {
     rows += std::max(group->GetLegendCount(0), 0);
     total += std::max(group->GetLegendCount(1), 0);
+    int extra = 0;
+    if (group->GetExtraLegendEntry(extra)) ++rows, ++total;
   }
+}
+
+std::vector<int> CLegendElement::EntriesOf(CSeriesGroup* group) {
+  std::vector<int> entries;
+  const int count = group->GetLegendCount(1);
+  for (int entry = 0; entry < count; ++entry) entries.push_back(entry);
+  int extra = 0;
+  if (group->GetExtraLegendEntry(extra)) entries.push_back(extra);
+  return entries;
 }
 
 std::vector<std::string> CLegendElement::VisibleNames() const {
@@ -106,8 +117,7 @@ std::vector<std::string> CLegendElement::VisibleNames() const {
   int rows = 0, total = 0;
   CountEntries(rows, total);
   for (CSeriesGroup* group : LegendGroups()) {
-    const int count = group->GetLegendCount(1);
-    for (int entry = 0; entry < count; ++entry) {
+    for (int entry : EntriesOf(group)) {
       if (static_cast<int>(names.size()) >= rows) return names;
       char name[kLegendTextCapacity] = {};
       if (group->GetLegendText(entry, name, kLegendTextCapacity, 0, 1)) names.emplace_back(name);
@@ -235,8 +245,7 @@ int CLegendElement::Draw(CGLRenderer* renderer) {
   const int32_t savedAutoSize = AutoSize;
   AutoSize = 0;
   for (CSeriesGroup* group : LegendGroups()) {
-    const int count = group->GetLegendCount(1);
-    for (int entry = 0; entry < count; ++entry) {
+    for (int entry : EntriesOf(group)) {
       if (group->IsLegendEntryEmpty(entry)) continue;
       glColor3f(1.0f, 1.0f, 1.0f);
       int texture = 0;
@@ -298,8 +307,7 @@ int CLegendElement::OnApplyPage(CPropertyPage* page, void* data, int apply) {
   if (listPage == nullptr) return 0;
   int k = 0;
   for (CSeriesGroup* group : LegendGroups()) {
-    const int count = group->GetLegendCount(1);
-    for (int entry = 0; entry < count; ++entry) {
+    for (int entry : EntriesOf(group)) {
       char line[kLegendTextCapacity + 1] = {};
       listPage->GetLine(k, line, sizeof(line));
       if (group->SetLegendText(entry, line, 0)) ++k;

@@ -35,6 +35,9 @@ class CLegendElement : public CStringElement {
 
   // Rows wanted (entries with points) and every entry, summed over the legend's series groups.
   void CountEntries(int& rows, int& total) const;
+  // Entries 0 .. GetLegendCount(1) - 1 of a group, then its extra entry (the pie's collected
+  // slice) when it has one.
+  static std::vector<int> EntriesOf(CSeriesGroup* group);
   // Names of the entries that have points, in walk order, at most rows of them.
   std::vector<std::string> VisibleNames() const;
   // Sizes the box to its rows and widest name (font not fitted) and keeps it inside the parent.

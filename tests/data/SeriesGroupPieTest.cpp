@@ -2,6 +2,8 @@
 // index -999, "Collected Data") drawn last, the pie's shape, its legend and what a person sees.
 #include <gtest/gtest.h>
 
+#include "furniture/LegendElement.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -236,6 +238,15 @@ TEST_F(PieGroupTest, LegendListsVisiblePointsAndTheCollectedEntry) {
   EXPECT_TRUE(pie->IsLegendEntryEmpty(1));
   EXPECT_TRUE(pie->IsLegendEntryEmpty(2));
   EXPECT_FALSE(pie->IsLegendEntryEmpty(0));
+
+  // The chart's legend shows the visible points and, after them, the collected slice.
+  int extra = 0;
+  EXPECT_TRUE(pie->GetExtraLegendEntry(extra));
+  EXPECT_EQ(extra, kCollectedSeries);
+  auto* legend = new CLegendElement(kClassLegendElement, kWholeParent, Chart, Chart);
+  ASSERT_TRUE(Chart->AddElement(legend));
+  EXPECT_EQ(legend->VisibleNames(), (std::vector<std::string>{"North", "West", "Collected Data"}));
+  Chart->DeleteElement(legend);
 
   // Entry -999 is the collected slice: its label, colour and texture live in the group.
   EXPECT_TRUE(pie->GetLegendText(kCollectedSeries, text, sizeof text, 0, 1));
