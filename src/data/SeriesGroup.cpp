@@ -213,11 +213,35 @@ CDataElement* CSeriesGroup::NextDataElement() {
 }
 
 CDataElement* CSeriesGroup::FindDataElement(int series, int point) {
+  if (ElementIndexActive) {
+    auto found = ElementIndex.find(PairKey(series, point));
+    return found != ElementIndex.end() ? found->second : nullptr;
+  }
   for (PointerListNode* node = Elements.GetHead(); node != nullptr; node = node->Next) {
     CDataElement* element = AsDataElement(node->Item);
     if (element != nullptr && element->IsShowing(series, point)) return element;
   }
   return nullptr;
+}
+
+void CSeriesGroup::BeginElementLookup() {
+  ElementIndex.clear();
+  ElementIndex.reserve(static_cast<size_t>(Elements.GetCount()));
+  ElementIndexActive = true;
+  for (PointerListNode* node = Elements.GetHead(); node != nullptr; node = node->Next)
+    IndexDataElement(AsDataElement(node->Item));
+}
+
+void CSeriesGroup::EndElementLookup() {
+  ElementIndexActive = false;
+  ElementIndex.clear();
+}
+
+void CSeriesGroup::IndexDataElement(CDataElement* element) {
+  if (!ElementIndexActive || element == nullptr) return;
+  int series = 0, point = 0;
+  element->GetIdentityPair(series, point);
+  ElementIndex.emplace(PairKey(series, point), element);  // the first in list order wins
 }
 
 CDataElement* CSeriesGroup::FindSeriesElement(int series) {
@@ -483,6 +507,7 @@ void CSeriesGroup::Render(const PixelRectangle&, const SceneRectangle&) {
 }
 
 void CSeriesGroup::LayOutPoints(CDataSource& source) {
+  CElementLookup lookup(*this);
   const int32_t elementType = GetDataElementType();
   const bool picking = IsPicking();
   FirstInstance = Chart->InstanceCount(elementType);
@@ -531,6 +556,7 @@ void CSeriesGroup::LayOutPoints(CDataSource& source) {
         }
         // Known by its point from now on, also when the point is skipped below.
         element->SetIdentityPair(i, j);
+        IndexDataElement(element);
       }
 
       double z = 0.0;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ElementGroup.h"
@@ -79,6 +80,12 @@ class CSeriesGroup : public CElementGroup {
   CDataElement* FirstDataElement();
   CDataElement* NextDataElement();
   CDataElement* FindDataElement(int series, int point);
+  // While a layout pass runs, FindDataElement answers from an index of the data elements by their
+  // (series, point), built once per pass, so a pass over n points costs O(n) and not O(n^2).
+  // Elements created during the pass are added with IndexDataElement.
+  void BeginElementLookup();
+  void EndElementLookup();
+  void IndexDataElement(CDataElement* element);
   CDataElement* FindSeriesElement(int series);
   // The series element, created on demand; null only when creation fails.
   CDataElement* GetSeriesElement(int series);
@@ -120,4 +127,23 @@ class CSeriesGroup : public CElementGroup {
   int LoadSeriesElements(CChartArchive& ar);
   int StoreSeriesElements(CChartArchive& ar);
   void LayOutPoints(CDataSource& source);
+
+ private:
+  static uint64_t PairKey(int series, int point) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(series)) << 32) | static_cast<uint32_t>(point);
+  }
+  std::unordered_map<uint64_t, CDataElement*> ElementIndex;
+  bool ElementIndexActive = false;
 };
+// Keeps a series group's element index for the lifetime of one layout pass.
+class CElementLookup {
+ public:
+  explicit CElementLookup(CSeriesGroup& group) : Group(group) { Group.BeginElementLookup(); }
+  ~CElementLookup() { Group.EndElementLookup(); }
+  CElementLookup(const CElementLookup&) = delete;
+  CElementLookup& operator=(const CElementLookup&) = delete;
+
+ private:
+  CSeriesGroup& Group;
+};
+

@@ -54,6 +54,7 @@ CSeriesLayoutScope::CSeriesLayoutScope(CSeriesGroup& group, bool stretch) : Grou
       source == nullptr)
     return;
   DataSource = source;
+  group.BeginElementLookup();
   group.FirstInstance = group.Chart->InstanceCount(group.GetDataElementType());
   group.PlacedCount = 0;
   if (!Picking) glColor3f(1.0f, 1.0f, 1.0f);
@@ -61,6 +62,7 @@ CSeriesLayoutScope::CSeriesLayoutScope(CSeriesGroup& group, bool stretch) : Grou
 
 CSeriesLayoutScope::~CSeriesLayoutScope() {
   if (!Open) return;
+  Group.EndElementLookup();
   Group.XAxis = Group.YAxis = Group.ZAxis = nullptr;
   Group.EndRender();
   glPopMatrix();
@@ -83,6 +85,7 @@ CDataElement* FindOrAddDataElement(CSeriesGroup& group, int series, int point, i
   }
   // Known by its point from now on, also when the point is skipped in this draw.
   element->SetIdentityPair(series, point);
+  group.IndexDataElement(element);
   return element;
 }
 
