@@ -181,6 +181,8 @@ bool COffscreenPass::BeginOffscreen(int width, int height) {
   CGLRenderer* renderer = Window.Renderer();
   if (renderer == nullptr || !renderer->IsGLCapable()) return false;
   if (!CreateOffscreenBitmap(width, height, 0, false)) return false;
+  // Only one context may be current: an on-screen (GLX) context would make the EGL set-up fail.
+  if (IGLSurface* surface = Window.Surface()) surface->ReleaseCurrent();
   if (!renderer->SetupPixelFormat(Picture.get(), false, kBitmapPixelFormatFlags)) return false;
   Window.SetExportSurface(Picture.get());
   if (!Picture->MakeCurrent()) return false;

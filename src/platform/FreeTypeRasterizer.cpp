@@ -137,7 +137,8 @@ class CFreeTypeFont : public IFont {
 
 CFreeTypeRasterizer::CFreeTypeRasterizer() : Lib(std::make_unique<Library>()) {}
 CFreeTypeRasterizer::~CFreeTypeRasterizer() {
-  if (FontconfigUsed) FcFini();  // releases fontconfig's caches; we hold none of its objects
+  // Our own configuration, never the process default, which a toolkit may share.
+  if (Config) FcConfigDestroy(static_cast<FcConfig*>(Config));
 }
 
 std::string CFreeTypeRasterizer::ResolveFile(const char* family, bool bold, bool italic, int* faceIndex) {
@@ -146,17 +147,18 @@ std::string CFreeTypeRasterizer::ResolveFile(const char* family, bool bold, bool
   auto found = Resolved.find(key);
   if (found == Resolved.end()) {
     std::pair<std::string, int> result{"", 0};
-    if (FcInit()) {
-      FontconfigUsed = true;
+    if (Config == nullptr) Config = FcInitLoadConfigAndFonts();
+    auto* config = static_cast<FcConfig*>(Config);
+    if (config != nullptr) {
       FcPattern* pattern = FcPatternCreate();
       FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(fam.c_str()));
       FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
       FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
       FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-      FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+      FcConfigSubstitute(config, pattern, FcMatchPattern);
       FcDefaultSubstitute(pattern);
       FcResult res = FcResultNoMatch;
-      FcPattern* match = FcFontMatch(nullptr, pattern, &res);
+      FcPattern* match = FcFontMatch(config, pattern, &res);
       if (match) {
         FcChar8* file = nullptr;
         int index = 0;

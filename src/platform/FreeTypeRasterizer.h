@@ -22,5 +22,5 @@ class CFreeTypeRasterizer : public IFontRasterizer {
   struct Library;
   std::unique_ptr<Library> Lib;
   std::map<std::string, std::pair<std::string, int>> Resolved;
-  bool FontconfigUsed = false;
+  void* Config = nullptr;  // FcConfig, loaded on first use
 };
