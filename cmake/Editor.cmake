@@ -1,11 +1,12 @@
 # The editor (velmar) on wxWidgets 3.2 with its GL canvas, and its GUI tests. Built only when
 # wxWidgets is found; the engine and the command-line renderer never need it.
-find_package(wxWidgets 3.2 QUIET COMPONENTS gl core base)
+find_package(wxWidgets 3.2 QUIET COMPONENTS gl html core base)
 if(NOT wxWidgets_FOUND)
   message(STATUS "wxWidgets 3.2 not found: the editor (velmar) and its GUI tests are not built")
   return()
 endif()
 find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
+find_package(X11 REQUIRED)
 
 # The wx backend of the platform layer: only these sources and the entry point include wx.
 file(GLOB VELMAR_WX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/wx/*.cpp)
@@ -15,7 +16,7 @@ target_include_directories(velmar_wx PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOUR
 target_include_directories(velmar_wx SYSTEM PUBLIC ${wxWidgets_INCLUDE_DIRS})
 target_compile_definitions(velmar_wx PUBLIC ${wxWidgets_DEFINITIONS})
 target_compile_options(velmar_wx PUBLIC ${wxWidgets_CXX_FLAGS})
-target_link_libraries(velmar_wx PUBLIC velmar_engine ${wxWidgets_LIBRARIES} OpenGL::GLX)
+target_link_libraries(velmar_wx PUBLIC velmar_engine ${wxWidgets_LIBRARIES} OpenGL::GLX X11::X11)
 
 add_executable(velmar ${CMAKE_SOURCE_DIR}/src/main/velmar.cpp)
 target_link_libraries(velmar PRIVATE velmar_wx)
@@ -25,23 +26,16 @@ target_link_libraries(velmar PRIVATE velmar_wx)
 if(VELMAR_TESTS AND EXISTS ${CMAKE_SOURCE_DIR}/tests/wx)
   file(GLOB VELMAR_WX_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wx/*.cpp)
   if(VELMAR_WX_TEST_SOURCES)
-    if(TARGET test_wx)
-      # Made by tests/CMakeLists.txt already (its directory loop took tests/wx).
-      target_link_libraries(test_wx PRIVATE velmar_wx)
-    else()
-      include(GoogleTest)
-      set(VELMAR_WX_TEST_ENV
-        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
-        "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
-        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-      add_executable(test_wx ${VELMAR_WX_TEST_SOURCES})
-      target_link_libraries(test_wx PRIVATE velmar_wx velmar_test_support)
-      gtest_discover_tests(test_wx
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-        PROPERTIES ENVIRONMENT "${VELMAR_WX_TEST_ENV}" RUN_SERIAL TRUE TIMEOUT 300
-        DISCOVERY_TIMEOUT 60)
-    endif()
-    find_package(X11 REQUIRED)
-    target_link_libraries(test_wx PRIVATE X11::X11)
+    include(GoogleTest)
+    set(VELMAR_WX_TEST_ENV
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    add_executable(test_wx ${VELMAR_WX_TEST_SOURCES})
+    target_link_libraries(test_wx PRIVATE velmar_wx velmar_test_support)
+    gtest_discover_tests(test_wx
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+      PROPERTIES ENVIRONMENT "${VELMAR_WX_TEST_ENV}" RUN_SERIAL TRUE TIMEOUT 300
+      DISCOVERY_TIMEOUT 60)
   endif()
 endif()

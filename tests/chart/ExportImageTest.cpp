@@ -262,6 +262,26 @@ TEST_F(ExportTest, AnExportDuringAnotherPassIsRefused) {
   EXPECT_TRUE(DirectoryEntries(Dir).empty());
 }
 
+TEST_F(ExportTest, TheElementMenuSavesAndPrintsThePicture) {
+  const std::string path = Dir + "/menu.jpg";
+  Host.ScriptMenuChoices({CHeadlessHost::MenuChoice::ItemText("Save as jpeg"),
+                          CHeadlessHost::MenuChoice::ItemText("Print")});
+  Host.ScriptFileAnswers({path});
+  Box->ShowContextMenu(150, 125);
+  CJpegCodec codec;
+  RgbImage picture;
+  ASSERT_EQ(codec.DecodeJpegFile(path.c_str(), picture), 0);
+  EXPECT_EQ(picture.Width, kWidth);
+  EXPECT_EQ(picture.Height, kHeight);
+
+  MemoryPrintSink() = CMemoryPrintSink{};
+  Host.ScriptPrintAnswers({PrinterTarget{400, 200, 96, ""}});
+  Box->ShowContextMenu(150, 125);
+  EXPECT_EQ(Window->GetPrintScale(), 2);
+  ASSERT_EQ(MemoryPrintSink().Pages.size(), 1u);
+  EXPECT_EQ(MemoryPrintSink().Pages[0].Width, 400);
+}
+
 // ---- Printing -----------------------------------------------------------------------------------
 
 TEST_F(ExportTest, PrintStretchesThePictureOntoThePageTopLeft) {

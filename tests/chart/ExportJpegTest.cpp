@@ -127,6 +127,21 @@ TEST_F(JpegCodecTest, WrittenPicturesReadBackWithinJpegError) {
   const std::string path = Dir + "/pic.jpg";
   CJpegCodec codec;
   ASSERT_EQ(codec.SaveJpegFile(picture, path.c_str(), 95), 0);
+
+  // Baseline (SOF0), three components: luminance sampled 2 x 2, each chroma component once.
+  const std::vector<uint8_t> file = ReadFile(path);
+  size_t sof = 0;
+  for (size_t i = 2; i + 1 < file.size(); ++i)
+    if (file[i] == 0xFF && file[i + 1] == 0xC0) {
+      sof = i;
+      break;
+    }
+  ASSERT_NE(sof, 0u) << "no baseline frame header";
+  ASSERT_LT(sof + 18, file.size());
+  EXPECT_EQ(file[sof + 9], 3);          // components
+  EXPECT_EQ(file[sof + 11], 0x22);      // Y: 2 x 2
+  EXPECT_EQ(file[sof + 14], 0x11);      // Cb
+  EXPECT_EQ(file[sof + 17], 0x11);      // Cr
   RgbImage back;
   int channels = 0;
   ASSERT_EQ(codec.DecodeJpegFile(path.c_str(), back, &channels), 0);

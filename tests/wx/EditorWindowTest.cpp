@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -21,7 +24,12 @@
 #include "core/Element.h"
 #include "platform/wx/ChartCanvas.h"
 #include "platform/wx/MainFrame.h"
+#include "platform/wx/WxDialogs.h"
 #include "platform/wx/WxGLSurface.h"
+#include "platform/wx/WxSheetHost.h"
+#include "platform/wx/WxWindowHost.h"
+#include <wx/propdlg.h>
+#include <wx/bookctrl.h>
 
 using guitest::Pump;
 using guitest::PumpUntil;
@@ -91,6 +99,23 @@ class EditorWindowTest : public testing::Test {
   }
 
   CChartWindow* Window() { return Frame->App().ChartWindow(); }
+
+  // A client point where the chart shows an element of the class, found by picking; false when
+  // there is none.
+  bool FindPointOf(int32_t classId, int& x, int& y) {
+    const wxSize size = Frame->Canvas()->GetClientSize();
+    for (int py = size.y / 4; py < size.y; py += 16)
+      for (int px = 16; px < size.x / 2; px += 16) {
+        CElement* element = Window()->FindElementAt(px, py, kPickSelect);
+        if (element != nullptr && element->IsKindOf(classId)) {
+          x = px;
+          y = py;
+          Window()->SetSelectedElement(nullptr);
+          return true;
+        }
+      }
+    return false;
+  }
   CChart* Chart() { return Window() != nullptr ? Window()->FirstChart() : nullptr; }
 
   wxPoint ScreenPoint(int x, int y) { return Frame->Canvas()->ClientToScreen(wxPoint(x, y)); }
@@ -182,8 +207,6 @@ TEST_F(EditorWindowTest, DraggingTheLegendShowsABandAndMovesIt) {
 
   // What a person sees: the band's outline inverts the picture under it.
   const wxImage during = ScreenOfClient(Frame->Canvas());
-  if (getenv("VELMAR_GUI_DUMP")) { Pump(1000); ScreenOfClient(Frame->Canvas()).SaveFile("/tmp/g_during2.png", wxBITMAP_TYPE_PNG); system("import -window root /tmp/g_root.png"); wxPoint o = Frame->Canvas()->ClientToScreen(wxPoint(0,0)); fprintf(stderr, "origin %d,%d\n", o.x, o.y); }
-  if (getenv("VELMAR_GUI_DUMP")) { before.SaveFile("/tmp/g_before.png", wxBITMAP_TYPE_PNG); during.SaveFile("/tmp/g_during.png", wxBITMAP_TYPE_PNG); }
   EXPECT_GT(InvertedShareOfRow(during, before, band.Top, band.Left + 2, band.Right - 2), 0.95);
   EXPECT_GT(InvertedShareOfRow(during, before, band.Bottom - 1, band.Left + 2, band.Right - 2), 0.95);
   // Inside the band the picture is unchanged.
@@ -201,7 +224,6 @@ TEST_F(EditorWindowTest, DraggingTheLegendShowsABandAndMovesIt) {
 
   // The band is gone from the screen, and the window shows the moved chart as export draws it.
   const wxImage after = PaintedScreen();
-  if (getenv("VELMAR_GUI_DUMP")) { after.SaveFile("/tmp/g_after.png", wxBITMAP_TYPE_PNG); ExportedPicture().SaveFile("/tmp/g_export.png", wxBITMAP_TYPE_PNG); }
   EXPECT_LT(InvertedShareOfRow(after, before, band.Top, band.Left + 2, band.Right - 2), 0.5);
   EXPECT_GT(MatchingShare(after, ExportedPicture(), 8), 0.99);
 }
@@ -277,6 +299,72 @@ TEST_F(EditorWindowTest, ContextMenuCopiesTheLegend) {
   GetCopiedElement(typeId, instance);
   EXPECT_EQ(typeId, kLegendTypeId);
   EXPECT_EQ(instance, legend->InstanceNo);
+}
+
+TEST_F(EditorWindowTest, RestingOnABarShowsItsValueAsTooltip) {
+  int x = 0, y = 0;
+  ASSERT_TRUE(FindPointOf(kClass3DBarDataElement, x, y));
+  CElement* bar = Window()->FindElementAt(x, y, kPickSelect);
+  ASSERT_NE(bar, nullptr);
+  char expected[256] = "";
+  bar->GetToolTipText(expected, sizeof expected);
+  Window()->SetSelectedElement(nullptr);
+  ASSERT_EQ(std::string(expected).rfind("Value = ", 0), 0u) << expected;
+
+  Simulator.MouseMove(ScreenPoint(x - 6, y));
+  Pump(50);
+  Simulator.MouseMove(ScreenPoint(x, y));
+  ASSERT_TRUE(PumpUntil([&] { return Frame->WindowHost()->IsTipShown(); }, 3000));
+  EXPECT_EQ(Frame->WindowHost()->TipText(), expected);
+  // The tip now covers a 7 x 7 box around the pointer: leaving it hides the tip.
+  const ClientRect box = Frame->WindowHost()->TipRect();
+  EXPECT_EQ(box.right - box.left, 7);
+  EXPECT_EQ(box.bottom - box.top, 7);
+  Simulator.MouseMove(ScreenPoint(x + 20, y + 20));
+  EXPECT_TRUE(PumpUntil([&] { return !Frame->WindowHost()->IsTipShown(); }, 2000));
+}
+
+TEST_F(EditorWindowTest, DoubleClickOpensThePropertySheetWithThePageTitles) {
+  CElement* legend = FindElement(*Chart(), kLegendTypeId);
+  ASSERT_NE(legend, nullptr);
+  const PixelRectangle rect = legend->GetPixelRect();
+  std::vector<std::string> tabs;
+  std::string caption;
+  guitest::WhenModal(700, [&] {
+    wxPropertySheetDialog* dialog = Frame->SheetHostOf()->RunningDialog();
+    if (dialog == nullptr) return;
+    caption = dialog->GetTitle().utf8_string();
+    wxBookCtrlBase* book = dialog->GetBookCtrl();
+    for (size_t i = 0; i < book->GetPageCount(); ++i) tabs.push_back(book->GetPageText(i).utf8_string());
+    Simulator.Char(WXK_ESCAPE);
+  });
+  Simulator.MouseMove(ScreenPoint((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2));
+  Pump(100);
+  Simulator.MouseDblClick();
+  Pump(1500);
+  EXPECT_EQ(Frame->SheetHostOf()->RunningDialog(), nullptr);
+  char name[256] = "";
+  legend->GetName(name, sizeof name);
+  EXPECT_EQ(caption, name);
+  ASSERT_FALSE(tabs.empty());
+  EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Size - Move"), tabs.end());
+  EXPECT_FALSE(Window()->IsBandVisible());
+}
+
+TEST_F(EditorWindowTest, F1OpensTheHelpContents) {
+  std::filesystem::create_directories(Dir.Path() + "/help");
+  {
+    FILE* page = std::fopen((Dir.Path() + "/help/index.html").c_str(), "w");
+    ASSERT_NE(page, nullptr);
+    std::fputs("<html><body><h1>Contents</h1></body></html>", page);
+    std::fclose(page);
+  }
+  Frame->Canvas()->SetFocus();
+  Pump(100);
+  Simulator.Char(WXK_F1);
+  ASSERT_TRUE(PumpUntil([] { return HelpWindow() != nullptr && HelpWindow()->IsShown(); }, 3000));
+  HelpWindow()->Close(true);
+  Pump(100);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/wx/ChartCanvas.h"
 #include "platform/wx/WxDialogs.h"
 #include "platform/wx/WxGLSurface.h"
+#include "platform/wx/WxSheetHost.h"
 #include "platform/wx/WxWindowHost.h"
 #include "render/GLRenderer.h"
 #include "resources/MainMenu.h"
@@ -58,6 +59,8 @@ CMainFrame::CMainFrame()
 
   SurfacePtr = std::make_unique<CWxGLSurface>(CanvasPtr);
   HostPtr = std::make_unique<CWxWindowHost>(this, CanvasPtr, SurfacePtr.get());
+  SheetHostPtr = std::make_unique<CWxSheetHost>(this, HostPtr.get());
+  SetSheetHost(SheetHostPtr.get());
   Application = std::make_unique<CApplication>(*this);
 
   auto sink = [this](const WindowMessage& message) { return WindowProcedure(message); };
@@ -83,6 +86,8 @@ CMainFrame::~CMainFrame() {
     CanvasPtr->SetBlankPainter(nullptr);
   }
   if (&FocusHost() == HostPtr.get()) SetFocusHost(nullptr);
+  if (&SheetHost() == SheetHostPtr.get()) SetSheetHost(nullptr);
+  SheetHostPtr.reset();
   HostPtr.reset();
   SurfacePtr.reset();
 }

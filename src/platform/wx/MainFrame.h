@@ -12,6 +12,7 @@
 class CChartCanvas;
 class CWxGLSurface;
 class CWxWindowHost;
+class CWxSheetHost;
 class wxMenu;
 class wxMenuEvent;
 
@@ -39,6 +40,7 @@ class CMainFrame : public wxFrame, public IMainWindow {
   CChartCanvas* Canvas() const { return CanvasPtr; }
   CWxWindowHost* WindowHost() const { return HostPtr.get(); }
   CWxGLSurface* GLSurface() const { return SurfacePtr.get(); }
+  CWxSheetHost* SheetHostOf() const { return SheetHostPtr.get(); }
   // The File menu (the recent items live there).
   wxMenu* FileMenu() const { return FileMenuPtr; }
   // Brings the menu's item states and recent items up to date, as opening the menu does.
@@ -69,6 +71,7 @@ class CMainFrame : public wxFrame, public IMainWindow {
   CChartCanvas* CanvasPtr = nullptr;
   std::unique_ptr<CWxGLSurface> SurfacePtr;
   std::unique_ptr<CWxWindowHost> HostPtr;
+  std::unique_ptr<CWxSheetHost> SheetHostPtr;
   std::unique_ptr<CApplication> Application;
   wxMenu* FileMenuPtr = nullptr;
   bool Destroying = false;

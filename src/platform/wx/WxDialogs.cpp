@@ -9,6 +9,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
+#include <wx/frame.h>
+#include <wx/html/htmlwin.h>
+#include <wx/weakref.h>
+
+#include <sys/stat.h>
 
 #include <cctype>
 #include <climits>
@@ -106,3 +111,46 @@ bool RunImageSizeDialog(wxWindow* parent, int& width, int& height) {
   height = static_cast<int>(ParseUnsignedEdit(heightEdit->GetValue().utf8_string()));
   return true;
 }
+
+namespace {
+
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+wxWeakRef<wxFrame> g_helpFrame;
+wxHtmlWindow* g_helpHtml = nullptr;
+
+}  // namespace
+
+std::string HelpPagePath(const std::string& programDirectory, const std::string& file, int topic) {
+  const std::string directory = programDirectory + "/help";
+  if (topic > 0) {
+    const std::string page = directory + "/topic-" + std::to_string(topic) + ".html";
+    if (IsFile(page)) return page;
+  } else if ((EndsWith(file, ".html") || EndsWith(file, ".htm")) && IsFile(file)) {
+    return file;
+  }
+  const std::string contents = directory + "/index.html";
+  return IsFile(contents) ? contents : std::string();
+}
+
+void ShowHelpPage(wxWindow* parent, const std::string& path) {
+  if (!g_helpFrame) {
+    auto* frame = new wxFrame(parent, wxID_ANY, "Velmar Chart Template Creator Help",
+                              wxDefaultPosition, wxSize(640, 560),
+                              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT);
+    g_helpHtml = new wxHtmlWindow(frame);
+    g_helpFrame = frame;
+  }
+  g_helpHtml->LoadPage(wxString::FromUTF8(path));
+  g_helpFrame->Show();
+  g_helpFrame->Raise();
+}
+
+wxWindow* HelpWindow() { return g_helpFrame.get(); }

@@ -15,5 +15,13 @@ void ShowAboutDialog(wxWindow* parent);
 // a number, or a number beyond the unsigned 32-bit range gives 0.
 unsigned ParseUnsignedEdit(const std::string& text);
 
+// The help page to show: topic-N.html of the program directory's help pages for a topic, the
+// given file when it is an existing HTML page, else the contents page; "" when there is none.
+std::string HelpPagePath(const std::string& programDirectory, const std::string& file, int topic);
+// Shows an HTML help page in the help window (one window, reused).
+void ShowHelpPage(wxWindow* parent, const std::string& path);
+// The help window while it is open, or null (for tests).
+wxWindow* HelpWindow();
+
 // Runs "Image Size" with width and height shown; true on OK with the typed values.
 bool RunImageSizeDialog(wxWindow* parent, int& width, int& height);

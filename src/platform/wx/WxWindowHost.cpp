@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+#include "base/Paths.h"
+#include "platform/wx/WxDialogs.h"
 #include "platform/wx/WxGLSurface.h"
 
 // A one-shot or repeating timer that calls a function.
@@ -64,6 +66,9 @@ constexpr int kPopupIdBase = 20000;
 // Largest client area side the window is resized to.
 constexpr int kMaxClientSide = 16384;
 
+// How often a shown tip checks where the pointer is.
+constexpr int kTrackIntervalMs = 100;
+
 // "*.*" means every file in the filters the chart code writes; GTK takes it literally.
 std::string Pattern(const std::string& pattern) { return pattern == "*.*" ? std::string("*") : pattern; }
 
@@ -73,12 +78,19 @@ CWxWindowHost::CWxWindowHost(wxWindow* owner, wxGLCanvas* canvas, CWxGLSurface* 
     : Owner(owner), Canvas(canvas), Surface(surface) {
   InitialTimer = std::make_unique<CCallbackTimer>([this] { InitialDelayElapsed(); });
   AutoPopTimer = std::make_unique<CCallbackTimer>([this] { HideTip(true); });
+  // While a tip shows, the pointer is followed even over other windows (the tip itself included).
+  TrackTimer = std::make_unique<CCallbackTimer>([this] {
+    int x = 0, y = 0;
+    CursorPosition(x, y);
+    if (TipShown && !Contains(ToolRect, x, y)) HideTip(true);
+  });
 }
 
 CWxWindowHost::~CWxWindowHost() {
   *Alive = false;
   InitialTimer->Stop();
   AutoPopTimer->Stop();
+  TrackTimer->Stop();
   if (Captured && Canvas != nullptr && Canvas->HasCapture()) Canvas->ReleaseMouse();
   if (Popup != nullptr) Popup->Destroy();
 }
@@ -287,10 +299,12 @@ void CWxWindowHost::InitialDelayElapsed() {
   Popup->Show();
   TipShown = true;
   AutoPopTimer->StartOnce(AutoPopMs);
+  TrackTimer->Start(kTrackIntervalMs);
 }
 
 void CWxWindowHost::HideTip(bool notify) {
   AutoPopTimer->Stop();
+  TrackTimer->Stop();
   if (!TipShown) return;
   TipShown = false;
   if (Popup != nullptr) Popup->Hide();
@@ -375,12 +389,13 @@ bool CWxWindowHost::PrintDialog(PrinterTarget&) {
   return false;
 }
 
-void CWxWindowHost::ShowHelp(const std::string& file, int) {
-  if (file.empty()) return;
-  if (wxFileName::FileExists(wxString::FromUTF8(file))) {
-    wxLaunchDefaultBrowser(wxFileName(wxString::FromUTF8(file)).GetFullPath());
+void CWxWindowHost::ShowHelp(const std::string& file, int topic) {
+  HideTip(true);
+  const std::string page = HelpPagePath(ProgramDirectory(), file, topic);
+  if (page.empty()) {
+    MessageBox("The help pages were not found in " + ProgramDirectory() + "/help.", "Help",
+               MessageButtons::Ok, MessageIcon::Warning);
     return;
   }
-  MessageBox("The help file " + file + " was not found.", "Help", MessageButtons::Ok,
-             MessageIcon::Warning);
+  ShowHelpPage(Owner, page);
 }

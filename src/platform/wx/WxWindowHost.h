@@ -94,5 +94,6 @@ class CWxWindowHost : public IWindowHost {
   std::string Text;
   std::unique_ptr<CCallbackTimer> InitialTimer;
   std::unique_ptr<CCallbackTimer> AutoPopTimer;
+  std::unique_ptr<CCallbackTimer> TrackTimer;
   CTipPopup* Popup = nullptr;  // a child of the owner, destroyed with it
 };

@@ -1,0 +1,93 @@
+#include "platform/wx/WxSheetHost.h"
+
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/propdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "platform/WindowHost.h"
+
+CWxSheetHost::CWxSheetHost(wxWindow* owner, IWindowHost* helpHost)
+    : Owner(owner), HelpHost(helpHost) {}
+
+int CWxSheetHost::RunSheet(const std::string& caption, ISheetController& sheet, IWindowHost*) {
+  if (Dialog != nullptr || sheet.PageCount() <= 0) return -1;
+  wxPropertySheetDialog dialog(Owner, wxID_ANY, wxString::FromUTF8(caption));
+  dialog.CreateButtons(wxOK | wxCANCEL | wxAPPLY | wxHELP);
+  wxBookCtrlBase* book = dialog.GetBookCtrl();
+  for (int i = 0; i < sheet.PageCount(); ++i) {
+    ISheetPage* page = sheet.Page(i);
+    const wxString title = wxString::FromUTF8(page != nullptr ? page->PageTitle() : "");
+    auto* panel = new wxPanel(book);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* heading = new wxStaticText(panel, wxID_ANY, title);
+    heading->SetFont(heading->GetFont().Bold().Scaled(1.3f));
+    sizer->Add(heading, 0, wxALL, 12);
+    panel->SetSizer(sizer);
+    panel->SetMinSize(wxSize(480, 300));
+    book->AddPage(panel, title);
+  }
+  dialog.LayoutDialog();
+
+  Dialog = &dialog;
+  Sheet = &sheet;
+  sheet.SelectPage(0);
+  SyncButtons();
+
+  book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, [this](wxBookCtrlEvent& event) {
+    if (Syncing) return;
+    // The shown page may refuse to be left (an invalid field).
+    if (!Sheet->SelectPage(event.GetSelection())) event.Veto();
+    SyncButtons();
+  });
+  auto press = [this, &dialog](SheetButton button, int endId) {
+    if (Sheet->PressButton(button))
+      dialog.EndModal(endId);
+    else
+      SyncButtons();
+  };
+  dialog.Bind(wxEVT_BUTTON, [press](wxCommandEvent&) { press(SheetButton::Ok, wxID_OK); }, wxID_OK);
+  dialog.Bind(wxEVT_BUTTON, [press](wxCommandEvent&) { press(SheetButton::Cancel, wxID_CANCEL); },
+              wxID_CANCEL);
+  dialog.Bind(wxEVT_BUTTON, [press](wxCommandEvent&) { press(SheetButton::Apply, wxID_APPLY); },
+              wxID_APPLY);
+  dialog.Bind(wxEVT_BUTTON, [press](wxCommandEvent&) { press(SheetButton::Help, wxID_HELP); },
+              wxID_HELP);
+  dialog.Bind(wxEVT_CLOSE_WINDOW, [press](wxCloseEvent&) { press(SheetButton::Cancel, wxID_CANCEL); });
+
+  dialog.CentreOnParent();
+  dialog.ShowModal();
+  Dialog = nullptr;
+  Sheet = nullptr;
+  return 0;
+}
+
+IDialogHost* CWxSheetHost::PageDialog(int) { return nullptr; }
+
+void CWxSheetHost::SyncButtons() {
+  if (Dialog == nullptr || Sheet == nullptr) return;
+  if (wxWindow* apply = Dialog->FindWindow(wxID_APPLY)) apply->Enable(Sheet->ApplyEnabled());
+  const int active = Sheet->ActivePage();
+  wxBookCtrlBase* book = Dialog->GetBookCtrl();
+  if (active >= 0 && active < static_cast<int>(book->GetPageCount()) && book->GetSelection() != active) {
+    Syncing = true;
+    book->ChangeSelection(static_cast<size_t>(active));
+    Syncing = false;
+  }
+}
+
+void CWxSheetHost::SheetChanged() { SyncButtons(); }
+
+void CWxSheetHost::ShowMessage(const std::string& text, const std::string& caption) {
+  wxWindow* parent = Dialog != nullptr ? static_cast<wxWindow*>(Dialog) : Owner;
+  wxMessageDialog message(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK);
+  message.ShowModal();
+}
+
+void CWxSheetHost::ShowHelp(const std::string& file, int topic) {
+  if (HelpHost != nullptr) HelpHost->ShowHelp(file, topic);
+}
