@@ -378,6 +378,9 @@ int CChartWindow::OnPaint(const WindowMessage& message) {
 int CChartWindow::OnEraseBackground(const WindowMessage&) { return 1; }
 
 int CChartWindow::OnRightButtonDown(const WindowMessage& message) {
+  // During a drag the selected element is the drag target: a pick here would hand the band to
+  // whatever lies under the right click when the left button is released.
+  if (BandVisible) return 1;
   FindElementAt(message.X, message.Y, kPickContextMenu);
   return 1;
 }

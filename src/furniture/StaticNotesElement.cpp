@@ -122,8 +122,11 @@ void CStaticNotesElement::BuildContextMenu(CPopupMenu& menu) {
 }
 
 void CStaticNotesElement::OnContextCommand(int command, int x, int y) {
+  // Decided before the base runs: its "Get another element" may show this note's menu again and
+  // delete the note from there, and then nothing of it may be read any more.
+  const bool deleting = command > 0 && command == DeleteCommand;
   CStringElement::OnContextCommand(command, x, y);
-  if (command <= 0 || command != DeleteCommand) return;
+  if (!deleting) return;
   CChart* chart = Chart;
   CChartNode* parent = Parent;
   if (parent == nullptr || parent == this || !parent->IsKindOf(kClassElementGroup)) return;

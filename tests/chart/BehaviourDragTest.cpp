@@ -94,6 +94,31 @@ TEST_F(BehaviourDragTest, TheLegendMovesWithTheBandAndStaysInsideTheWindow) {
   EXPECT_EQ(Find(kYellow).Box, (PixelRectangle{320, 170, 400, 230}));
 }
 
+// A right click while the legend is dragged shows no menu and picks nothing: the release still
+// moves the legend, and the wall under the right click stays where it was.
+TEST_F(BehaviourDragTest, ARightClickDuringADragLeavesTheDragToItsElement) {
+  auto* legend = Find<CLegendElement>(kClassLegendElement);
+  ASSERT_EQ(Paint(), 1);
+  const BoxView view = CaptureBoxView();
+  int wx = 0, wy = 0;
+  ASSERT_TRUE(Project(view, CentreOf(*InnerBackWall()), wx, wy));
+  const RelativeRectangle box = Box()->RelRect;
+
+  Send(Mouse(MessageKind::LeftButtonDown, 340, 180, MK_LBUTTON));
+  MoveTo(310, 200);
+  const CHeadlessHost::ShownMenu menu = RightClick(wx, wy, "Copy");
+  EXPECT_TRUE(menu.Items.empty());
+  EXPECT_EQ(Window->GetSelectedElement(), legend);
+  EXPECT_EQ(Host.VisibleBands(), (std::vector<ClientRect>{{270, 170, 350, 230}}));
+  Send(Mouse(MessageKind::LeftButtonUp, 310, 200));
+
+  EXPECT_EQ(legend->GetPixelRect(), (PixelRectangle{270, 170, 350, 230}));
+  EXPECT_EQ(Box()->RelRect, box);
+  EXPECT_FALSE(Host.IsMouseCaptured());
+  // Once the drag is over the right button works again.
+  EXPECT_FALSE(RightClick(wx, wy).Items.empty());
+}
+
 // In size mode (switched from the note's own menu) the band grows about the note's middle, the
 // note takes the band's rectangle and its text is fitted to the larger rectangle.
 TEST_F(BehaviourDragTest, SizeModeGrowsANoteAndItsTextFollows) {

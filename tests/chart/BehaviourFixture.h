@@ -324,10 +324,9 @@ class BehaviourTest : public ::testing::Test {
     }
     return true;
   }
-  static PixelRectangle Centre(const PixelRectangle& r, int& x, int& y) {
+  static void Centre(const PixelRectangle& r, int& x, int& y) {
     x = (r.Left + r.Right) / 2;
     y = (r.Top + r.Bottom) / 2;
-    return r;
   }
   static void SetFill(CChartNode* node, float r, float g, float b) {
     node->FillColor1[0] = r;

@@ -4,7 +4,6 @@
 #include <set>
 
 #include "BehaviourFixture.h"
-#include "furniture/LegendElement.h"
 
 using namespace behaviour_test;
 

@@ -174,6 +174,24 @@ TEST_F(BehaviourMenuTest, AddNotesShowsANoteAndDeleteRemovesIt) {
   EXPECT_EQ(Picture(), before);
 }
 
+// "Get another element" on a note can lead back to the same note, whose "Delete" then removes it
+// while its first menu is still being answered.
+TEST_F(BehaviourMenuTest, ANoteDeletedThroughGetAnotherElementIsGoneCleanly) {
+  const std::vector<uint8_t> before = Picture();
+  RightClick(5, 150, "Add notes");
+  ASSERT_NE(Find(kClassStaticNotesElement), nullptr);
+  Host.ScriptMenuChoices({MenuChoice::ItemText("Get another element"),
+                          MenuChoice::ItemText("Static Notes Element"), MenuChoice::ItemText("Delete")});
+  const size_t menus = Host.Menus().size();
+  EXPECT_EQ(Send(Mouse(MessageKind::RightButtonDown, 300, 90, MK_RBUTTON)), 1);
+  ASSERT_EQ(Host.Menus().size(), menus + 3);
+  EXPECT_EQ(Host.Menus()[menus].Items[0].Text, "Static Notes Element");
+  EXPECT_EQ(Host.Menus()[menus + 2].Items[0].Text, "Static Notes Element");
+  EXPECT_EQ(Find(kClassStaticNotesElement), nullptr);
+  EXPECT_EQ(Window->GetSelectedElement(), nullptr);
+  EXPECT_EQ(Picture(), before);
+}
+
 // "Hide Legend" makes the legend invisible; a right click at its place still finds it and offers
 // "Show Legend".
 TEST_F(BehaviourMenuTest, HiddenLegendStaysSelectable) {
