@@ -7,6 +7,9 @@ if(NOT wxWidgets_FOUND)
 endif()
 find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
 find_package(X11 REQUIRED)
+# GTK itself, for what wx leaves out on GTK (menu columns) and for the native print surface.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 
 # The wx backend of the platform layer: only these sources and the entry point include wx.
 file(GLOB VELMAR_WX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/wx/*.cpp)
@@ -16,7 +19,8 @@ target_include_directories(velmar_wx PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOUR
 target_include_directories(velmar_wx SYSTEM PUBLIC ${wxWidgets_INCLUDE_DIRS})
 target_compile_definitions(velmar_wx PUBLIC ${wxWidgets_DEFINITIONS})
 target_compile_options(velmar_wx PUBLIC ${wxWidgets_CXX_FLAGS})
-target_link_libraries(velmar_wx PUBLIC velmar_engine ${wxWidgets_LIBRARIES} OpenGL::GLX X11::X11)
+target_link_libraries(velmar_wx PUBLIC velmar_engine ${wxWidgets_LIBRARIES} OpenGL::GLX X11::X11
+  PkgConfig::GTK3)
 
 add_executable(velmar ${CMAKE_SOURCE_DIR}/src/main/velmar.cpp)
 target_link_libraries(velmar PRIVATE velmar_wx)

@@ -181,8 +181,7 @@ bool COffscreenPass::BeginOffscreen(int width, int height) {
   CGLRenderer* renderer = Window.Renderer();
   if (renderer == nullptr || !renderer->IsGLCapable()) return false;
   if (!CreateOffscreenBitmap(width, height, 0, false)) return false;
-  // Only one context may be current: an on-screen (GLX) context would make the EGL set-up fail.
-  if (IGLSurface* surface = Window.Surface()) surface->ReleaseCurrent();
+  ReleaseWindowContext();
   if (!renderer->SetupPixelFormat(Picture.get(), false, kBitmapPixelFormatFlags)) return false;
   Window.SetExportSurface(Picture.get());
   if (!Picture->MakeCurrent()) return false;
@@ -190,6 +189,11 @@ bool COffscreenPass::BeginOffscreen(int width, int height) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   Window.RebuildGL();
   return true;
+}
+
+void COffscreenPass::ReleaseWindowContext() {
+  // Only one context may be current: an on-screen (GLX) context would make the EGL set-up fail.
+  if (IGLSurface* surface = Window.Surface()) surface->ReleaseCurrent();
 }
 
 void COffscreenPass::FreeOffscreen() {
@@ -233,6 +237,7 @@ bool COffscreenPass::BeginPrint(int scale) {
   CGLRenderer* renderer = Window.Renderer();
   if (renderer == nullptr || !renderer->IsGLCapable()) return false;
   if (!CreateOffscreenBitmap(0, 0, scale, true)) return false;
+  ReleaseWindowContext();
   if (!renderer->SetupPixelFormat(Picture.get(), true, kBitmapPixelFormatFlags)) return false;
   Window.SetExportSurface(Picture.get());
   if (!Picture->MakeCurrent()) return false;

@@ -101,6 +101,7 @@ class COffscreenPass {
   const PrinterTarget& Printer() const { return PrinterInfo; }
 
  private:
+  void ReleaseWindowContext();
   void FreeOffscreen();
   void RestoreWindowContext();
   IWindowHost& Host() const;

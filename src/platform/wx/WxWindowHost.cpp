@@ -19,6 +19,8 @@
 #include "base/Paths.h"
 #include "platform/wx/WxDialogs.h"
 #include "platform/wx/WxGLSurface.h"
+#include "platform/wx/WxPopupMenu.h"
+#include "platform/wx/WxPrinting.h"
 
 // A one-shot or repeating timer that calls a function.
 class CCallbackTimer : public wxTimer {
@@ -60,9 +62,6 @@ bool Contains(const ClientRect& rect, int x, int y) {
   return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
 }
 
-// Popup menu items get ids from here on, so that they never meet the stock ids of wx.
-constexpr int kPopupIdBase = 20000;
-
 // Largest client area side the window is resized to.
 constexpr int kMaxClientSide = 16384;
 
@@ -76,6 +75,7 @@ std::string Pattern(const std::string& pattern) { return pattern == "*.*" ? std:
 
 CWxWindowHost::CWxWindowHost(wxWindow* owner, wxGLCanvas* canvas, CWxGLSurface* surface)
     : Owner(owner), Canvas(canvas), Surface(surface) {
+  PrinterPtr = std::make_unique<CWxPrinter>(owner, *this);
   InitialTimer = std::make_unique<CCallbackTimer>([this] { InitialDelayElapsed(); });
   AutoPopTimer = std::make_unique<CCallbackTimer>([this] { HideTip(true); });
   // While a tip shows, the pointer is followed even over other windows (the tip itself included).
@@ -316,23 +316,11 @@ void CWxWindowHost::HideTip(bool notify) {
 int CWxWindowHost::TrackPopupMenu(const std::vector<MenuItem>& items, int screenX, int screenY) {
   if (Canvas == nullptr || items.empty()) return 0;
   HideTip(true);
-  wxMenu menu;
-  for (size_t i = 0; i < items.size(); ++i) {
-    const MenuItem& item = items[i];
-    if (item.Separator) {
-      menu.AppendSeparator();
-      continue;
-    }
-    const int id = kPopupIdBase + static_cast<int>(i);
-    wxString text = wxString::FromUTF8(item.Text);
-    wxMenuItem* entry = (item.State & MFS_CHECKED) == MFS_CHECKED
-                            ? menu.AppendCheckItem(id, text)
-                            : menu.Append(id, text);
-    if ((item.State & MFS_CHECKED) == MFS_CHECKED) entry->Check(true);
-    if ((item.State & MFS_GRAYED) != 0) entry->Enable(false);
-  }
+  std::unique_ptr<wxMenu> menu = BuildPopupMenu(items);
   const wxPoint client = Canvas->ScreenToClient(wxPoint(screenX, screenY));
-  const int chosen = Canvas->GetPopupMenuSelectionFromUser(menu, client);
+  ShownMenu = menu.get();
+  const int chosen = Canvas->GetPopupMenuSelectionFromUser(*menu, client);
+  ShownMenu = nullptr;
   const int index = chosen - kPopupIdBase;
   if (chosen == wxID_NONE || index < 0 || index >= static_cast<int>(items.size())) return 0;
   return items[static_cast<size_t>(index)].Id;
@@ -383,10 +371,13 @@ bool CWxWindowHost::ChooseColor(uint32_t& color, uint32_t* custom16) {
   return true;
 }
 
-bool CWxWindowHost::PrintDialog(PrinterTarget&) {
-  MessageBox("Printing is not available yet.", "Print", MessageButtons::Ok,
-             MessageIcon::Information);
-  return false;
+bool CWxWindowHost::PrintDialog(PrinterTarget& target) {
+  HideTip(true);
+  if (!PrinterPtr->Choose(target)) return false;
+  // The page is rendered off screen next (EGL), which fails while the canvas's GLX context is
+  // current; paints make it current again.
+  if (Surface != nullptr) Surface->ReleaseCurrent();
+  return true;
 }
 
 void CWxWindowHost::ShowHelp(const std::string& file, int topic) {

@@ -16,6 +16,8 @@ class wxWindow;
 class CWxGLSurface;
 class CTipPopup;
 class CCallbackTimer;
+class CWxPrinter;
+class wxMenu;
 
 class CWxWindowHost : public IWindowHost {
  public:
@@ -67,6 +69,9 @@ class CWxWindowHost : public IWindowHost {
   const std::string& TipText() const { return Text; }
   bool IsTipActive() const { return Active; }
   ClientRect TipRect() const { return ToolRect; }
+  // The popup menu while it is shown, else null.
+  wxMenu* ShownPopupMenu() const { return ShownMenu; }
+  CWxPrinter& Printer() { return *PrinterPtr; }
 
  private:
   void ScheduleBandRepaint();
@@ -96,4 +101,7 @@ class CWxWindowHost : public IWindowHost {
   std::unique_ptr<CCallbackTimer> AutoPopTimer;
   std::unique_ptr<CCallbackTimer> TrackTimer;
   CTipPopup* Popup = nullptr;  // a child of the owner, destroyed with it
+
+  wxMenu* ShownMenu = nullptr;
+  std::unique_ptr<CWxPrinter> PrinterPtr;
 };

@@ -1,0 +1,391 @@
+// Printing through the editor's printout onto a PDF of our own (the GTK print dialog cannot run
+// without a print service), and long popup menus laid out in columns.
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/graphics.h>
+#include <wx/dcgraph.h>  // after graphics.h: it tests wxUSE_GRAPHICS_CONTEXT first
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include "GuiTestEnvironment.h"
+#include "chart/Chart.h"
+#include "chart/ChartWindow.h"
+#include "chart/ImageExport.h"
+#include "core/ClassIds.h"
+#include "core/Element.h"
+#include "core/PopupMenu.h"
+#include "platform/wx/ChartCanvas.h"
+#include "platform/wx/MainFrame.h"
+#include "platform/wx/WxPopupMenu.h"
+#include "platform/wx/WxPrinting.h"
+#include "platform/wx/WxWindowHost.h"
+
+using guitest::Pump;
+using guitest::PumpUntil;
+
+namespace {
+
+constexpr int kLegendTypeId = 33;
+
+struct Rgb {
+  int R, G, B;
+};
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance) {
+  return std::abs(a.R - b.R) <= tolerance && std::abs(a.G - b.G) <= tolerance &&
+         std::abs(a.B - b.B) <= tolerance;
+}
+
+// Runs a printout on dc the way wxPrinter does, with a page of width x height device pixels.
+bool RunPrintout(wxPrintout& printout, wxDC& dc, int width, int height, int dotsPerInch) {
+  printout.SetDC(&dc);
+  printout.SetPPIScreen(96, 96);
+  printout.SetPPIPrinter(dotsPerInch, dotsPerInch);
+  printout.SetPageSizePixels(width, height);
+  printout.SetPaperRectPixels(wxRect(0, 0, width, height));
+  printout.SetPageSizeMM(width * 254 / (10 * dotsPerInch), height * 254 / (10 * dotsPerInch));
+  printout.OnPreparePrinting();
+  int minPage = 0, maxPage = 0, fromPage = 0, toPage = 0;
+  printout.GetPageInfo(&minPage, &maxPage, &fromPage, &toPage);
+  printout.OnBeginPrinting();
+  bool printed = printout.OnBeginDocument(fromPage, toPage);
+  for (int page = fromPage; printed && page <= toPage && printout.HasPage(page); ++page) {
+    dc.StartPage();
+    printed = printout.OnPrintPage(page);
+    dc.EndPage();
+  }
+  printout.OnEndDocument();
+  printout.OnEndPrinting();
+  printout.SetDC(nullptr);
+  return printed;
+}
+
+// The printout on a cairo surface through wxGCDC.
+bool RunOnCairo(wxPrintout& printout, cairo_surface_t* surface, int width, int height, int dpi) {
+  cairo_t* cr = cairo_create(surface);
+  bool printed = false;
+  {
+    wxGraphicsContext* context =
+        wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr);
+    wxGCDC dc(context);
+    printed = RunPrintout(printout, dc, width, height, dpi);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  return printed;
+}
+
+// A PDF page of width x height points (72 per inch).
+bool PrintToPdf(wxPrintout& printout, const std::string& path, int width, int height) {
+  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), width, height);
+  const bool printed = RunOnCairo(printout, surface, width, height, 72);
+  cairo_surface_finish(surface);
+  const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return printed && ok;
+}
+
+// What the printout puts on a page of width x height pixels, read back.
+std::vector<Rgb> PrintToPixels(wxPrintout& printout, int width, int height) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  std::vector<Rgb> pixels;
+  if (RunOnCairo(printout, surface, width, height, 72)) {
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, data + static_cast<size_t>(y) * stride + x * 4, 4);
+        pixels.push_back({static_cast<int>((pixel >> 16) & 255), static_cast<int>((pixel >> 8) & 255),
+                          static_cast<int>(pixel & 255)});
+      }
+  }
+  cairo_surface_destroy(surface);
+  return pixels;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Page objects in a PDF written by cairo (its object dictionaries are not compressed).
+int PdfPageCount(const std::string& pdf) {
+  const std::regex page("/Type\\s*/Page(?![a-zA-Z])");
+  return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page),
+                                        std::sregex_iterator()));
+}
+
+bool HasProgram(const char* name) {
+  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The first page of a PDF rasterized by poppler (binary PPM), or empty.
+std::vector<Rgb> Rasterize(const std::string& pdf, const std::string& stem, int& width, int& height) {
+  width = height = 0;
+  const std::string command = "pdftoppm -r 36 -singlefile '" + pdf + "' '" + stem + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  std::ifstream file(stem + ".ppm", std::ios::binary);
+  std::string magic;
+  int maxValue = 0;
+  file >> magic >> width >> height >> maxValue;
+  file.get();
+  if (magic != "P6" || maxValue != 255 || width <= 0 || height <= 0) return {};
+  std::vector<unsigned char> bytes(static_cast<size_t>(width) * height * 3);
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::vector<Rgb> pixels;
+  for (size_t i = 0; i + 2 < bytes.size(); i += 3) pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+  return pixels;
+}
+
+// Where a shown menu item is on the screen.
+wxRect ScreenRectOf(const wxMenuItem* item) {
+  GtkWidget* widget = item->GetMenuItem();
+  GtkAllocation area;
+  gtk_widget_get_allocation(widget, &area);
+  gint x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
+  return wxRect(x + area.x, y + area.y, area.width, area.height);
+}
+
+wxMenuItem* FindByLabel(wxMenu& menu, const std::string& label) {
+  for (wxMenuItem* item : menu.GetMenuItems())
+    if (item->GetItemLabelText().utf8_string() == label) return item;
+  return nullptr;
+}
+
+class PrintingAndMenusTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(Dir.Path().empty());
+    std::filesystem::create_directories(Dir.Path() + "/Templates");
+    std::filesystem::create_directories(Dir.Path() + "/Textures");
+    Frame = new CMainFrame();
+    WeakFrame = Frame;
+    ASSERT_TRUE(Frame->Start(Dir.Path()));
+    ASSERT_TRUE(PumpUntil([&] { return Frame->Canvas()->IsShownOnScreen(); }));
+    Pump(400);
+    ASSERT_NE(Window(), nullptr);
+  }
+
+  void TearDown() override {
+    SetPrintSink(nullptr);
+    if (WeakFrame) {
+      if (Window() != nullptr) Window()->SetModified(0);
+      WeakFrame->Close(true);
+      PumpUntil([&] { return !WeakFrame; });
+    }
+  }
+
+  CChartWindow* Window() { return Frame->App().ChartWindow(); }
+  CWxWindowHost& Host() { return *Frame->WindowHost(); }
+  wxPoint ScreenPoint(int x, int y) { return Frame->Canvas()->ClientToScreen(wxPoint(x, y)); }
+
+  // Clicks the item of the shown popup menu that chooses() picks, once the menu is up.
+  void ClickInNextMenu(std::function<wxMenuItem*(wxMenu&)> choose) {
+    guitest::WhenModal(700, [this, choose] {
+      wxMenu* menu = Host().ShownPopupMenu();
+      wxMenuItem* item = menu != nullptr ? choose(*menu) : nullptr;
+      if (item == nullptr) {
+        Simulator.Char(WXK_ESCAPE);
+        return;
+      }
+      const wxRect rect = ScreenRectOf(item);
+      Simulator.MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);
+      Pump(150);
+      Simulator.MouseClick();
+    });
+  }
+
+  guitest::TempDirectory Dir;
+  CMainFrame* Frame = nullptr;
+  wxWeakRef<CMainFrame> WeakFrame;
+  wxUIActionSimulator Simulator;
+};
+
+TEST_F(PrintingAndMenusTest, PrintoutStretchesThePageOverThePrintableArea) {
+  // A page picture with A4 proportions, bottom row first: red top half with a green corner at the
+  // top left, blue bottom half.
+  RgbImage page;
+  page.Width = 100;
+  page.Height = 141;
+  page.Pixels.resize(static_cast<size_t>(page.Width) * page.Height * 3);
+  for (int row = 0; row < page.Height; ++row)
+    for (int x = 0; x < page.Width; ++x) {
+      const int fromTop = page.Height - 1 - row;
+      Rgb colour = fromTop < page.Height / 2 ? Rgb{200, 30, 30} : Rgb{30, 30, 200};
+      if (fromTop < 10 && x < 10) colour = {30, 200, 30};
+      unsigned char* pixel = &page.Pixels[(static_cast<size_t>(row) * page.Width + x) * 3];
+      pixel[0] = static_cast<unsigned char>(colour.R);
+      pixel[1] = static_cast<unsigned char>(colour.G);
+      pixel[2] = static_cast<unsigned char>(colour.B);
+    }
+
+  CChartPrintout printout("Velmar Chart", page);
+  const int width = 300, height = 423;
+  const std::vector<Rgb> pixels = PrintToPixels(printout, width, height);
+  ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height);
+  auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
+  EXPECT_TRUE(Near(at(10, 10), {30, 200, 30}, 10));           // top left stays top left
+  EXPECT_TRUE(Near(at(150, 100), {200, 30, 30}, 10));         // upper half
+  EXPECT_TRUE(Near(at(150, 330), {30, 30, 200}, 10));         // lower half
+  EXPECT_TRUE(Near(at(width - 3, height - 3), {30, 30, 200}, 10));  // stretched to the corner
+
+  const std::string pdf = Dir.Path() + "/page.pdf";
+  ASSERT_TRUE(PrintToPdf(printout, pdf, 595, 842));
+  const std::string text = FileText(pdf);
+  ASSERT_GT(text.size(), 1000u);
+  EXPECT_EQ(text.rfind("%PDF", 0), 0u);
+  EXPECT_EQ(PdfPageCount(text), 1);
+  if (HasProgram("pdftoppm")) {
+    int w = 0, h = 0;
+    const std::vector<Rgb> raster = Rasterize(pdf, Dir.Path() + "/page", w, h);
+    ASSERT_FALSE(raster.empty());
+    EXPECT_TRUE(Near(raster[static_cast<size_t>(h / 4) * w + w / 2], {200, 30, 30}, 16));
+    EXPECT_TRUE(Near(raster[static_cast<size_t>(h * 3 / 4) * w + w / 2], {30, 30, 200}, 16));
+  }
+
+  // A page the printout cannot show is not printed.
+  CChartPrintout empty("Velmar Chart", RgbImage{});
+  EXPECT_TRUE(PrintToPixels(empty, 10, 10).empty());
+}
+
+TEST_F(PrintingAndMenusTest, ContextMenuPrintPutsTheChartOnOnePdfPage) {
+  // The print dialog chooses A4 portrait at 72 dots per inch; the printer is a PDF file.
+  int dialogs = 0;
+  Host().Printer().SetChooser([&](wxPrintData& data) {
+    ++dialogs;
+    data.SetPaperId(wxPAPER_A4);
+    data.SetOrientation(wxPORTRAIT);
+    data.SetQuality(72);
+    return true;
+  });
+  const std::string pdf = Dir.Path() + "/chart.pdf";
+  std::vector<Rgb> pixels;
+  Host().Printer().SetRunner([&](wxPrintout& printout, const wxPrintData&) {
+    pixels = PrintToPixels(printout, 595, 842);
+    return PrintToPdf(printout, pdf, 595, 842);
+  });
+
+  // The colour of a bar on the screen.
+  const wxImage screen = guitest::ScreenOfClient(Frame->Canvas());
+  Rgb bar{-1, -1, -1};
+  const wxSize client = Frame->Canvas()->GetClientSize();
+  for (int y = client.y / 4; y < client.y && bar.R < 0; y += 8)
+    for (int x = 16; x < client.x / 2 && bar.R < 0; x += 8) {
+      CElement* element = Window()->FindElementAt(x, y, kPickSelect);
+      if (element != nullptr && element->IsKindOf(kClass3DBarDataElement))
+        bar = {screen.GetRed(x, y), screen.GetGreen(x, y), screen.GetBlue(x, y)};
+    }
+  Window()->SetSelectedElement(nullptr);
+  ASSERT_GE(bar.R, 0) << "no bar found";
+
+  CElement* legend = nullptr;
+  {
+    CChartObject* found = nullptr;
+    ASSERT_TRUE(Window()->FirstChart()->FindInChart(kLegendTypeId, 0, found));
+    legend = static_cast<CElement*>(found);
+  }
+  const PixelRectangle rect = legend->GetPixelRect();
+  Simulator.MouseMove(ScreenPoint((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2));
+  Pump(100);
+  ClickInNextMenu([](wxMenu& menu) { return FindByLabel(menu, "Print"); });
+  Simulator.MouseClick(wxMOUSE_BTN_RIGHT);
+  ASSERT_TRUE(PumpUntil([&] { return !pixels.empty(); }, 8000));
+  Pump(300);
+
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_NE(&PrintSink(), static_cast<IPrintSink*>(&Host().Printer()));  // only for the document
+  const std::string text = FileText(pdf);
+  EXPECT_GT(text.size(), 1000u);
+  EXPECT_EQ(PdfPageCount(text), 1);
+
+  // The chart (landscape) fills the page across, from the top; below it the page stays white.
+  ASSERT_EQ(pixels.size(), 595u * 842u);
+  int barPixels = 0;
+  for (int y = 0; y < 842 / 2; ++y)
+    for (int x = 0; x < 595; ++x) barPixels += Near(pixels[static_cast<size_t>(y) * 595 + x], bar, 12);
+  EXPECT_GT(barPixels, 200) << "bar colour " << bar.R << "," << bar.G << "," << bar.B;
+  EXPECT_TRUE(Near(pixels[static_cast<size_t>(830) * 595 + 300], {255, 255, 255}, 2));
+
+  // The window keeps drawing after the off-screen pass.
+  Frame->Canvas()->Refresh(false);
+  Frame->Canvas()->Update();
+  Pump(300);
+  const wxImage after = guitest::ScreenOfClient(Frame->Canvas());
+  long same = 0;
+  for (int y = 0; y < screen.GetHeight(); y += 4)
+    for (int x = 0; x < screen.GetWidth(); x += 4)
+      same += Near({screen.GetRed(x, y), screen.GetGreen(x, y), screen.GetBlue(x, y)},
+                   {after.GetRed(x, y), after.GetGreen(x, y), after.GetBlue(x, y)}, 8);
+  EXPECT_GT(same, static_cast<long>(screen.GetWidth() / 4) * (screen.GetHeight() / 4) * 9 / 10);
+}
+
+TEST_F(PrintingAndMenusTest, LongMenuShowsItem26AtTheTopOfASecondColumn) {
+  CPopupMenu menu;
+  for (int i = 1; i <= 9; ++i) menu.AppendMenuItem(("Element " + std::to_string(i)).c_str());
+  menu.AppendSeparator();
+  for (int i = 11; i <= 30; ++i) menu.AppendMenuItem(("Element " + std::to_string(i)).c_str());
+  ASSERT_EQ(menu.Items().size(), 30u);
+
+  {
+    // Column and row of each item in the native grid.
+    std::unique_ptr<wxMenu> built = BuildPopupMenu(menu.Items());
+    const wxMenuItemList& entries = built->GetMenuItems();
+    ASSERT_EQ(entries.size(), 30u);
+    struct Cell {
+      int Index, Column, Row;
+    };
+    for (const Cell& cell : {Cell{0, 0, 0}, Cell{9, 0, 9}, Cell{24, 0, 24}, Cell{25, 1, 0},
+                             Cell{29, 1, 4}}) {
+      int column = -1, row = -1;
+      EXPECT_TRUE(PopupMenuCell(*entries[cell.Index], column, row)) << cell.Index;
+      EXPECT_EQ(column, cell.Column) << cell.Index;
+      EXPECT_EQ(row, cell.Row) << cell.Index;
+    }
+    // A short menu stays a plain list.
+    CPopupMenu small;
+    small.AppendMenuItem("Properties", MFS_DEFAULT);
+    small.AppendMenuItem("Paste", MFS_GRAYED);
+    std::unique_ptr<wxMenu> plain = BuildPopupMenu(small.Items());
+    int column = 0, row = 0;
+    EXPECT_FALSE(PopupMenuCell(*plain->GetMenuItems()[0], column, row));
+    EXPECT_FALSE(plain->GetMenuItems()[1]->IsEnabled());
+  }
+
+  // On the screen: item 26 stands right of item 1, level with it, and clicking it chooses it.
+  wxRect first, item26;
+  ClickInNextMenu([&](wxMenu& shown) {
+    first = ScreenRectOf(shown.GetMenuItems()[0]);
+    item26 = ScreenRectOf(shown.GetMenuItems()[25]);
+    return shown.GetMenuItems()[25];
+  });
+  const wxPoint at = ScreenPoint(20, 20);
+  const int chosen = Host().TrackPopupMenu(menu.Items(), at.x, at.y);
+  EXPECT_EQ(chosen, 26);
+  EXPECT_GE(item26.x, first.x + first.width);
+  EXPECT_EQ(item26.y, first.y);
+  EXPECT_GT(first.height, 0);
+}
+
+}  // namespace
