@@ -376,8 +376,13 @@ int CChart::DrawChart(const PixelRectangle& windowRect, const DrawTarget* band) 
       clip.Bottom = std::min(clip.Bottom, band->Clip.Bottom);
     }
     glEnable(GL_SCISSOR_TEST);
-    glScissor(std::max(clip.Left, 0), std::max(height - clip.Bottom, 0),
-              std::max(clip.Right - clip.Left, 0), std::max(clip.Bottom - clip.Top, 0));
+    // In 64 bits: a chart rectangle at the int limits (a damaged template) must not overflow.
+    auto nonNegative = [](int64_t v) {
+      return static_cast<GLsizei>(std::clamp<int64_t>(v, 0, INT32_MAX));
+    };
+    glScissor(std::max(clip.Left, 0), nonNegative(int64_t{height} - clip.Bottom),
+              nonNegative(int64_t{clip.Right} - clip.Left),
+              nonNegative(int64_t{clip.Bottom} - clip.Top));
   }
   glClear(GL_DEPTH_BUFFER_BIT);
 
@@ -583,8 +588,10 @@ float CChart::DepthOfLayer(int k) const {
 WindowRect CChart::SceneToWindowRect(const SceneRectangle& sceneRect) const {
   const double sceneWidth = GLRect.XRight - GLRect.XLeft;
   const double sceneHeight = GLRect.YTop - GLRect.YBottom;
-  const double kx = sceneWidth != 0.0 ? (PixelRect.Right - PixelRect.Left) / sceneWidth : 0.0;
-  const double ky = sceneHeight != 0.0 ? (PixelRect.Bottom - PixelRect.Top) / sceneHeight : 0.0;
+  const double pixelWidth = static_cast<double>(PixelRect.Right) - PixelRect.Left;
+  const double pixelHeight = static_cast<double>(PixelRect.Bottom) - PixelRect.Top;
+  const double kx = sceneWidth != 0.0 ? pixelWidth / sceneWidth : 0.0;
+  const double ky = sceneHeight != 0.0 ? pixelHeight / sceneHeight : 0.0;
   WindowRect out;
   out.left = TruncToInt(kx * (sceneRect.XLeft - GLRect.XLeft) + PixelRect.Left);
   out.right = TruncToInt(kx * (sceneRect.XRight - GLRect.XLeft) + PixelRect.Left);

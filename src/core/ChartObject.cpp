@@ -41,10 +41,17 @@ int32_t CChartObject::GetChartNumber() const { return ChartNumber & 0xFF; }
 
 int CChartObject::Serialize(CChartArchive& ar) {
   if (!ar.IsPropertiesOnly()) {
+    const int32_t madeAs = TypeId;
     ar.SerializeInt(ChartNumber);
     ar.SerializeInt(TypeId);
     ar.SerializeInt(InstanceNo);
     ar.SerializeInt(Reserved);
+    // The object was made for a TypeId; a record naming another one is not its record. Taken
+    // over, lookups by TypeId would treat the object as a class it is not.
+    if (!ar.IsStoring() && TypeId != madeAs) {
+      TypeId = madeAs;
+      return ERR_BAD_SIGNATURE;
+    }
   }
   return CheckSignature(ar, kMarkerObjectEnd);
 }

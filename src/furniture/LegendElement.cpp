@@ -143,12 +143,12 @@ void CLegendElement::LayOut() {
   if (AutoSize == 0 && rows > 0 && Font.Height > 0) {
     const double h = PointsToPixels(Font.Height);
     const double need = h * (rows * 1.5 + 0.5);
-    const int32_t currentHeight = PixelRect.Bottom - PixelRect.Top;
+    const int64_t currentHeight = int64_t{PixelRect.Bottom} - PixelRect.Top;
     // A box without height has no mapping to fractions to resize through.
     if (currentHeight > 0) {
-      const double ratio = need / currentHeight;
+      const double ratio = need / static_cast<double>(currentHeight);
       if (ratio > 1.05 || ratio < 0.95) {
-        const double m = (PixelRect.Top + PixelRect.Bottom) / 2.0;
+        const double m = (static_cast<double>(PixelRect.Top) + PixelRect.Bottom) / 2.0;
         int32_t top = 0, bottom = 0;
         if (TruncToInt(m - (m - PixelRect.Top) * ratio, top) &&
             TruncToInt(m + (PixelRect.Bottom - m) * ratio, bottom)) {
@@ -167,11 +167,13 @@ void CLegendElement::LayOut() {
       int cy = 0;
       MeasureText(texts[widest], w, cy);
     }
-    int32_t right = 0;
-    if (TruncToInt(1.5 * need / rows, right)) {
-      right += PixelRect.Left + w;
-      if (std::abs(right - PixelRect.Right) > 1 && PixelRect.Bottom > PixelRect.Top) {
-        SetPixelRect(PixelRect.Left, PixelRect.Top, right, PixelRect.Bottom);
+    int32_t span = 0;
+    if (TruncToInt(1.5 * need / rows, span)) {
+      // In 64 bits: a box at the int limits (a damaged template) must not overflow.
+      const int64_t right = int64_t{span} + PixelRect.Left + w;
+      if (right >= INT32_MIN && right <= INT32_MAX && std::llabs(right - PixelRect.Right) > 1 &&
+          PixelRect.Bottom > PixelRect.Top) {
+        SetPixelRect(PixelRect.Left, PixelRect.Top, static_cast<int32_t>(right), PixelRect.Bottom);
         if (Parent != nullptr && Parent != this) PlaceInParentScene(Parent->GetSceneRect());
       }
     }
@@ -229,7 +231,11 @@ int CLegendElement::Draw(CGLRenderer* renderer) {
     drawHeight = client.Bottom - client.Top;
   }
   const int pl = upward.left, pr = upward.right;
-  const int pt = drawHeight - upward.top, pb = drawHeight - upward.bottom;
+  // A far-off scene (a damaged template) gives rectangles at the int limits: no overflow here.
+  auto downward = [drawHeight](int y) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{drawHeight} - y, INT32_MIN, INT32_MAX));
+  };
+  const int pt = downward(upward.top), pb = downward(upward.bottom);
 
   if (AutoSize != 0) {
     const std::vector<std::string> names = VisibleNames();

@@ -66,7 +66,7 @@ void CStaticNotesElement::BindTexture(CGLRenderer* renderer) {
 }
 
 double CStaticNotesElement::FontReferenceLength() const {
-  return (PixelRect.Bottom - PixelRect.Top) * 0.25;
+  return (static_cast<double>(PixelRect.Bottom) - PixelRect.Top) * 0.25;
 }
 
 int CStaticNotesElement::Draw(CGLRenderer* renderer) {

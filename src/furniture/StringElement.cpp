@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -289,8 +290,15 @@ int CStringElement::WidestText(const char* const* texts, int n) {
 
 void CStringElement::FitFontToRect(int l, int t, int r, int b, const char* text) {
   const int32_t before = Font.Height;
-  const int w9 = (r - l) * 9 / 10;
-  const int h9 = (b - t) * 9 / 10;
+  // 9/10 of a side, without overflow for rectangles at the int limits (a damaged template) and
+  // no larger than any surface, which also bounds the search below.
+  auto nineTenths = [](int from, int to) {
+    constexpr int64_t kLargestSide = 32768;
+    return static_cast<int>(std::clamp<int64_t>((int64_t{to} - from) * 9 / 10, -kLargestSide,
+                                                kLargestSide));
+  };
+  const int w9 = nineTenths(l, r);
+  const int h9 = nineTenths(t, b);
   if (w9 <= 2 || h9 <= 2) Font.Height = 2;
 
   auto fits = [&](int& cx, int& cy) {
@@ -352,10 +360,10 @@ void CStringElement::DrawTextInRect(CGLRenderer* scene, double x0, double x1, do
     else
       MeasureText(text, cx, cy);
     // An empty pixel rectangle has no scale to centre by.
-    if (CenterHorizontally != 0 && r != l)
-      dx = static_cast<double>(r - cx - l) * (x1 - x0) * 0.5 / (r - l);
-    if (CenterVertically != 0 && b != t)
-      dy = static_cast<double>(b - cy - t) * (y1 - y0) * 0.5 / (b - t);
+    // In doubles: a rectangle at the int limits (a damaged template) must not overflow.
+    const double width = static_cast<double>(r) - l, height = static_cast<double>(b) - t;
+    if (CenterHorizontally != 0 && r != l) dx = (width - cx) * (x1 - x0) * 0.5 / width;
+    if (CenterVertically != 0 && b != t) dy = (height - cy) * (y1 - y0) * 0.5 / height;
   }
   DrawTextRaw(scene, x0 + dx, y0 + dy, z, text);
 }
@@ -407,6 +415,10 @@ bool CStringElement::WalkVertical(CGLRenderer* scene, double x, double y, double
   int wx = 0, wy = 0;
   double wz = 0.0;
   if (!scene->Project(x, y, z, wx, wy, wz)) return false;
+  // Far outside any surface (a damaged template) nothing is drawn, and the walk below stays far
+  // from the int limits.
+  constexpr int kFarOff = 1 << 24;
+  if (wx < -kFarOff || wx > kFarOff || wy < -kFarOff || wy > kFarOff) return false;
   endX = wx;
   endY = wy;
 
@@ -432,6 +444,7 @@ bool CStringElement::WalkVertical(CGLRenderer* scene, double x, double y, double
       }
     }
     wy -= glyph.BlackBoxY + std::abs(pixelHeight / 7);
+    if (wy < -kFarOff) break;
   }
   glPopAttrib();
   return true;

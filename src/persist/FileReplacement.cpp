@@ -58,6 +58,8 @@ bool CFileReplacement::Create() {
   struct stat existing;
   const bool targetExists = stat(Target.c_str(), &existing) == 0;
   if (targetExists && !S_ISREG(existing.st_mode)) return false;  // never replace a directory
+  // A file that could not be opened for writing is not replaced behind its back either.
+  if (targetExists && access(Target.c_str(), W_OK) != 0) return false;
 
   const std::string directory = DirectoryOf(Target);
   const std::string leaf = LeafOf(Target);

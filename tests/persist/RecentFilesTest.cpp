@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Paths.h"
+
 namespace {
 
 class ScopedFileSizeLimit {
@@ -217,6 +219,17 @@ TEST_F(RecentFilesTest, AShortWriteKeepsThePreviousFile) {
   EXPECT_EQ(result, 3);
   EXPECT_EQ(ReadFile(), before);
   EXPECT_EQ(DirectoryListing(), std::vector<std::string>{"files.bin"});
+}
+
+TEST_F(RecentFilesTest, TheApplicationsListLivesInTheProgramDirectory) {
+  SetProgramDirectory(Dir);
+  RecentFiles() = RecentFileList{};
+  AddRecentFile("/t/app.kpx");
+  ASSERT_EQ(SaveRecentFiles(), 0);
+  EXPECT_TRUE(std::filesystem::exists(Dir + "/files.bin"));
+  RecentFiles() = RecentFileList{};
+  ASSERT_EQ(LoadRecentFiles(), 0);
+  EXPECT_EQ(Entries(RecentFiles()), std::vector<std::string>{"/t/app.kpx"});
 }
 
 TEST_F(RecentFilesTest, SaveIntoAMissingDirectoryIsSkipped) {
