@@ -125,11 +125,12 @@ void C3DBarDataElement::DeleteLists() {
 }
 
 void C3DBarDataElement::RecreateResources() {
-  // The lists of the old context went with it; ids of the new one belong to others.
+  // The lists of the old context went with it; ids of the new one belong to others. They are
+  // built again at the next draw, once the layout has given the bar its size (building now would
+  // take the size of a bar that was never laid out, and a reopened template would differ).
   BarSideList = 0;
   BarCapList = 0;
   GeometryBuilt = 0;
-  BuildGeometry();
 }
 
 void C3DBarDataElement::BuildGeometry() {
@@ -151,21 +152,23 @@ void C3DBarDataElement::BuildGeometry() {
   if (ForAllBars) TakeSeriesBevel();
   const int64_t stack = group != nullptr ? static_cast<int64_t>(group->GetStackSize()) : 1;
   // Only the top bar of a stack is rounded.
-  if (stack > 0 && (static_cast<int64_t>(SeriesIndex) + 1) % stack != 0) BarTopRadius = 0.0f;
+  // (The stored BarTopRadius is kept: it is the bar's setting, saved with the template.)
+  const bool lowerInStack = stack > 0 && (static_cast<int64_t>(SeriesIndex) + 1) % stack != 0;
+  const float topRadius = lowerInStack ? 0.0f : BarTopRadius;
 
   CGLRenderer* renderer = window->Renderer();
   const float width = static_cast<float>(1.0 - SeriesIndex * 0.0001) * BarWidth;
   const int steps = BarBevelSteps < 0 ? 0 : std::min(BarBevelSteps, kMostBevelSteps);
   // The cap height the builder really uses (none without bevel steps), so drawing scales the side
   // wall to meet the cap exactly.
-  BuiltCapHeight = CGLRenderer::BarCapHeight(width, BarTopRadius, steps);
+  BuiltCapHeight = CGLRenderer::BarCapHeight(width, topRadius, steps);
 
   const double ratio = Width != 0.0 ? std::fabs(Height / Width) : 0.0;
   BuiltHeight = std::isfinite(ratio) ? static_cast<float>(ratio) : 0.0f;
   if (!(BuiltHeight > BuiltCapHeight)) BuiltHeight = BuiltCapHeight + kLowestSideHeight;
 
   renderer->BuildBarLists(BarSideList, BarCapList, BuiltHeight, width, BarCornerRadius,
-                          BarTopRadius, steps);
+                          topRadius, steps);
   EnablePages();
   GeometryBuilt = 1;
 }

@@ -224,12 +224,25 @@ CDataElement* CSeriesGroup::FindDataElement(int series, int point) {
   return nullptr;
 }
 
+void CSeriesGroup::GiveBackConstructorNumber(CDataElement* element) {
+  if (Chart == nullptr || element == nullptr) return;
+  if (element->TypeId < 0 || element->TypeId >= kTypeIdCount) return;
+  int32_t& counter = Chart->InstanceCounters[element->TypeId];
+  if (counter > 0 && element->InstanceNo == counter - 1) --counter;
+}
+
 void CSeriesGroup::BeginElementLookup() {
   ElementIndex.clear();
   ElementIndex.reserve(static_cast<size_t>(Elements.GetCount()));
   ElementIndexActive = true;
-  for (PointerListNode* node = Elements.GetHead(); node != nullptr; node = node->Next)
-    IndexDataElement(AsDataElement(node->Item));
+  for (PointerListNode* node = Elements.GetHead(); node != nullptr; node = node->Next) {
+    CDataElement* element = AsDataElement(node->Item);
+    if (element == nullptr) continue;
+    IndexDataElement(element);
+    // Numbered again when placed; an element whose point is not placed in this pass (hidden, out
+    // of range) keeps no number that a placed one may carry.
+    element->InstanceNo = -1;
+  }
 }
 
 void CSeriesGroup::EndElementLookup() {
@@ -262,6 +275,10 @@ CDataElement* CSeriesGroup::GetSeriesElement(int series) {
   }
   auto* element = static_cast<CDataElement*>(object);
   element->SetIdentityPair(series, -1);
+  // A series element holds a series' shared look and is never addressed by number: it takes none,
+  // so making it during a draw does not shift the numbers of the data elements.
+  GiveBackConstructorNumber(element);
+  element->InstanceNo = -1;
   if (SeriesElements.Append(element) == nullptr) {
     delete element;
     return nullptr;
@@ -556,6 +573,7 @@ void CSeriesGroup::LayOutPoints(CDataSource& source) {
         }
         // Known by its point from now on, also when the point is skipped below.
         element->SetIdentityPair(i, j);
+        GiveBackConstructorNumber(element);
         IndexDataElement(element);
       }
 

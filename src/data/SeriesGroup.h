@@ -86,6 +86,10 @@ class CSeriesGroup : public CElementGroup {
   void BeginElementLookup();
   void EndElementLookup();
   void IndexDataElement(CDataElement* element);
+  // A data element made during a layout is numbered by the registry like every other one; the
+  // number its constructor took from the chart's counter is given back, so the draw leaves no gap
+  // and a chart numbers its elements the same before and after a save and reopen.
+  void GiveBackConstructorNumber(CDataElement* element);
   CDataElement* FindSeriesElement(int series);
   // The series element, created on demand; null only when creation fails.
   CDataElement* GetSeriesElement(int series);

@@ -86,6 +86,7 @@ CDataElement* FindOrAddDataElement(CSeriesGroup& group, int series, int point, i
   // Known by its point from now on, also when the point is skipped in this draw.
   element->SetIdentityPair(series, point);
   group.IndexDataElement(element);
+  group.GiveBackConstructorNumber(element);
   return element;
 }
 

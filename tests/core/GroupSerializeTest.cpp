@@ -164,12 +164,16 @@ TEST(GroupSerializeTest, PropertiesOnlyCarriesNoIdentityPlacementOrPageSwitch) {
   EXPECT_EQ(target.FillColor1[1], 0.125f);
   EXPECT_EQ(target.FillStyle, 12);
 
-  TestElement copy(kClassLegendElement, &chart, &chart);
+  TestElement copy(kClassTitleElement, &chart, &chart);
   ASSERT_EQ(LoadFromBytes(copy, full), 0);
   EXPECT_EQ(copy.TypeId, kClassTitleElement);
   EXPECT_EQ(copy.InstanceNo, source.InstanceNo);
   EXPECT_EQ(copy.RelRect, source.RelRect);
   EXPECT_EQ(copy.TexturePageOn, 1);
+
+  // A full record naming another TypeId is refused: an object never changes its class's number.
+  TestElement other(kClassLegendElement, &chart, &chart);
+  EXPECT_EQ(LoadFromBytes(other, full), 19);
 }
 
 std::vector<uint8_t> GroupHeader(std::vector<int32_t> elements, std::vector<int32_t> groups) {

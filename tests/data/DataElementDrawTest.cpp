@@ -73,8 +73,9 @@ TEST_F(DataElementDrawTest, OnlyTheTopBarOfAStackIsRounded) {
   auto* middle = ElementOf<ProbedBar>(*group, 1, 0);
   auto* top = ElementOf<ProbedBar>(*group, 2, 0);
   ASSERT_TRUE(bottom && middle && top);
-  EXPECT_FLOAT_EQ(bottom->BarTopRadius, 0.0f);
-  EXPECT_FLOAT_EQ(middle->BarTopRadius, 0.0f);
+  // The lower bars are built square; their stored setting is kept for the template.
+  EXPECT_FLOAT_EQ(bottom->BarTopRadius, 0.2f);
+  EXPECT_FLOAT_EQ(middle->BarTopRadius, 0.2f);
   EXPECT_FLOAT_EQ(top->BarTopRadius, 0.2f);  // a stacked group's start value
   EXPECT_EQ(top->GeometryBuilt, 1);
 }

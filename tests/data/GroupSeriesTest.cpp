@@ -56,10 +56,10 @@ TEST_F(SeriesGroupTest, LayoutPlacesEachVisiblePointFromTheAxes) {
   Paint(Chart);
   auto elements = DataElements(*group);
   ASSERT_EQ(elements.size(), 6u);
-  // Each element made during the draw took a number when it was made: the draw leaves gaps.
-  for (int n = 0; n < 6; ++n) EXPECT_EQ(elements[static_cast<size_t>(n)]->InstanceNo, 2 * n + 1);
+  // Elements made during the draw give their constructor's number back: no gaps, 0, 1, 2, ...
+  for (int n = 0; n < 6; ++n) EXPECT_EQ(elements[static_cast<size_t>(n)]->InstanceNo, n);
 
-  // The next draw makes no element and numbers them 0, 1, 2, ...
+  // The next draw makes no element and numbers them the same.
   Paint(Chart);
   EXPECT_EQ(DataElements(*group).size(), 6u);
   CAxisElement* x = group->FindAxis(kClassXAxisElement);
