@@ -115,14 +115,7 @@ void C3DBarDataElement::ShareBevelWithSeries() {
 
 // ---- geometry and drawing ---------------------------------------------------------------------
 
-void C3DBarDataElement::DeleteLists() {
-  if (BarSideList != 0 && HasGLRenderer()) {
-    glDeleteLists(static_cast<GLuint>(BarSideList), 1);
-    if (BarCapList != 0) glDeleteLists(static_cast<GLuint>(BarCapList), 1);
-  }
-  BarSideList = 0;
-  BarCapList = 0;
-}
+void C3DBarDataElement::DeleteLists() { DeleteListPair(BarSideList, BarCapList); }
 
 void C3DBarDataElement::RecreateResources() {
   // The lists of the old context went with it; ids of the new one belong to others. They are

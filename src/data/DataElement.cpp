@@ -451,3 +451,12 @@ int CDataElement::WriteBackTexture(CPropertyPage* page) {
   }
   return ERR_SUCCESS;
 }
+
+void CDataElement::DeleteListPair(int32_t& first, int32_t& second) {
+  if (first != 0 && HasGLRenderer()) {
+    glDeleteLists(static_cast<GLuint>(first), 1);
+    if (second != 0) glDeleteLists(static_cast<GLuint>(second), 1);
+  }
+  first = 0;
+  second = 0;
+}

@@ -120,6 +120,8 @@ class CDataElement : public CElement {
   bool IsWindowPicking() const;
   // The renderer can draw with GL (display lists may be built).
   bool HasGLRenderer() const;
+  // Deletes a pair of display lists of this element (in the current GL context) and clears both ids.
+  void DeleteListPair(int32_t& first, int32_t& second);
   // Draws DataLabel at a scene point with the group's data label writer (not while picking), then
   // forgets the label.
   void DrawDataLabel(CGLRenderer* renderer, double x, double y, double z);

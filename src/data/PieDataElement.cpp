@@ -83,14 +83,7 @@ void C3DPieDataElement::SetSliceAngles(float start, float end) {
   }
 }
 
-void C3DPieDataElement::DeleteLists() {
-  if (SliceListA != 0 && HasGLRenderer()) {
-    glDeleteLists(static_cast<GLuint>(SliceListA), 1);
-    if (SliceListB != 0) glDeleteLists(static_cast<GLuint>(SliceListB), 1);
-  }
-  SliceListA = 0;
-  SliceListB = 0;
-}
+void C3DPieDataElement::DeleteLists() { DeleteListPair(SliceListA, SliceListB); }
 
 void C3DPieDataElement::RecreateResources() {
   // The lists of the old context went with it; ids of the new one belong to others.
