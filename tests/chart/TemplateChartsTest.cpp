@@ -10,7 +10,9 @@
 #include "app/SampleData.h"
 #include "chart/ChartBuilder.h"
 #include "data/DataSource.h"
+#include "data/BarDataElement.h"
 #include "data/FurnitureGroup.h"
+#include "data/PieSeriesGroup.h"
 #include "data/SeriesGroup.h"
 #include "furniture/LegendElement.h"
 #include "furniture/StaticNotesElement.h"
@@ -98,6 +100,21 @@ TEST_P(TemplateChartsTest, ChangedPropertiesSurvive) {
       {0.1, 0.3, 0.4, 0.1}, "A note that stays");
   ASSERT_NE(note, nullptr);
   const int32_t noteInstance = note->InstanceNo;
+
+  // Chart-type properties: a pie slice pulled out, a bar's bevel.
+  CSeriesGroup* series = Chart()->FirstSeriesGroup();
+  ASSERT_NE(series, nullptr);
+  const bool pie = series->IsKindOf(kClassPieSeriesGroup);
+  if (pie) static_cast<CPieSeriesGroup*>(series)->SetSliceExploded(0, 0, 1);
+  Draw();  // lays the data elements out
+  const bool bar = Chart()->FindInChart(kClass3DBarDataElement, 0, found);
+  if (bar) {
+    auto* element = static_cast<C3DBarDataElement*>(found);
+    element->ForAllBars = 0;  // as the bar page leaves it with "For all bars" unchecked
+    element->BarBevelSteps = 3;
+    element->BarCornerRadius = 0.3f;
+    element->GeometryBuilt = 0;
+  }
   const std::vector<uint8_t> before = Draw();
 
   ASSERT_EQ(Save("changed.kpx"), 0);
@@ -118,6 +135,18 @@ TEST_P(TemplateChartsTest, ChangedPropertiesSurvive) {
   EXPECT_EQ(wall->FillColor2[0], 0.875f);
   ASSERT_TRUE(Chart()->FindInChart(kClassStaticNotesElement, noteInstance, found));
   EXPECT_STREQ(static_cast<CStaticNotesElement*>(found)->GetNotesText(), "A note that stays");
+  if (pie) {
+    CDataPoint point;
+    ASSERT_EQ(Window->FindDataSource(Chart()->FirstSeriesGroup()->GetDataSourceId())
+                  ->GetPoint(0, 0, point),
+              0);
+    EXPECT_EQ(point.Exploded, 1);
+  }
+  if (bar) {
+    ASSERT_TRUE(Chart()->FindInChart(kClass3DBarDataElement, 0, found));
+    EXPECT_EQ(static_cast<C3DBarDataElement*>(found)->BarBevelSteps, 3);
+    EXPECT_EQ(static_cast<C3DBarDataElement*>(found)->BarCornerRadius, 0.3f);
+  }
   EXPECT_EQ(Draw(), before);
 }
 
