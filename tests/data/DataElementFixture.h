@@ -27,6 +27,7 @@ namespace elements_test {
 
 using groups_test::GroupSceneTest;
 using groups_test::kBarStyle;
+using groups_test::PointSpec;
 
 // A data element that keeps the matrices of its last painted (not picked) draw and the result
 // of its last draw.
@@ -119,10 +120,6 @@ inline void WritePicture(const std::string& path, uint8_t r, uint8_t g, uint8_t 
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-struct PointSpec {
-  double X = 0, Y = 0, Z = 0, Size = 0;
-};
-
 class DataElementTest : public GroupSceneTest {
  protected:
   void TearDown() override {
@@ -149,40 +146,6 @@ class DataElementTest : public GroupSceneTest {
     Window->TextureTable.SetTexturesDirectory(textures);
   }
 
-  // A data source in the window; series named "S0", "S1", ...
-  int AddPoints(const std::vector<std::vector<PointSpec>>& series, double xMin, double xMax,
-                double yMin, double yMax, double zMin, double zMax) {
-    CDataSourceBuilder builder;
-    if (builder.Create() != 0) return -1;
-    for (size_t s = 0; s < series.size(); ++s) {
-      const std::string name = "S" + std::to_string(s);
-      builder.AddSeries(name.c_str());
-      for (const PointSpec& p : series[s]) builder.AddPoint(p.Z, p.X, p.Y, p.Size, nullptr);
-    }
-    CDataSource* source = builder.GetDataSource();
-    source->SetAxisRange(xMin, xMax, 0);
-    source->SetAxisRange(yMin, yMax, 1);
-    source->SetAxisRange(zMin, zMax, 2);
-    const int id = Window->NextFreeSourceId();
-    source->SetSourceId(id);
-    if (!Window->AddDataSource(source)) {
-      delete source;
-      return -1;
-    }
-    return id;
-  }
-
-  // Rows of values: X = point index, Z = series index.
-  int AddValues(const std::vector<std::vector<double>>& values, double xMax, double yMin,
-                double yMax, double zMax) {
-    std::vector<std::vector<PointSpec>> series;
-    for (size_t s = 0; s < values.size(); ++s) {
-      series.emplace_back();
-      for (size_t p = 0; p < values[s].size(); ++p)
-        series.back().push_back({static_cast<double>(p), values[s][p], static_cast<double>(s), 0});
-    }
-    return AddPoints(series, -1, xMax, yMin, yMax, -1, zMax);
-  }
 
   // A new group of the chart type on the source, in the chart (made with style when needed).
   template <class Group>

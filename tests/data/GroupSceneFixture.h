@@ -7,6 +7,7 @@
 #include <GL/glu.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chart/Chart.h"
@@ -83,10 +84,51 @@ class TestSeriesGroup : public CSeriesGroup {
   std::vector<std::pair<int, double>> WidthPairs;
 };
 
+// One data point of a test data source.
+struct PointSpec {
+  double X = 0, Y = 0, Z = 0, Size = 0;
+};
+
 class GroupSceneTest : public ::testing::Test {
  protected:
   static constexpr int kWidth = 400;
   static constexpr int kHeight = 300;
+
+  // A data source in the window with these points, series named "S0", "S1", ...; axis ranges
+  // as given. Returns its SourceId.
+  int AddPoints(const std::vector<std::vector<PointSpec>>& series, double xMin, double xMax,
+                double yMin, double yMax, double zMin, double zMax) {
+    CDataSourceBuilder builder;
+    if (builder.Create() != 0) return -1;
+    for (size_t s = 0; s < series.size(); ++s) {
+      const std::string name = "S" + std::to_string(s);
+      builder.AddSeries(name.c_str());
+      for (const PointSpec& p : series[s]) builder.AddPoint(p.Z, p.X, p.Y, p.Size, nullptr);
+    }
+    CDataSource* source = builder.GetDataSource();
+    source->SetAxisRange(xMin, xMax, 0);
+    source->SetAxisRange(yMin, yMax, 1);
+    source->SetAxisRange(zMin, zMax, 2);
+    const int id = Window->NextFreeSourceId();
+    source->SetSourceId(id);
+    if (!Window->AddDataSource(source)) {
+      delete source;
+      return -1;
+    }
+    return id;
+  }
+
+  // Series of values: X = point index, Z = series index.
+  int AddValues(const std::vector<std::vector<double>>& values, double xMax, double yMin,
+                double yMax, double zMax) {
+    std::vector<std::vector<PointSpec>> series;
+    for (size_t s = 0; s < values.size(); ++s) {
+      series.emplace_back();
+      for (size_t p = 0; p < values[s].size(); ++p)
+        series.back().push_back({static_cast<double>(p), values[s][p], static_cast<double>(s), 0});
+    }
+    return AddPoints(series, -1, xMax, yMin, yMax, -1, zMax);
+  }
 
   void SetUp() override {
     // The window chooses the pixel format, which makes the context.

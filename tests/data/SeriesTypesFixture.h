@@ -25,6 +25,7 @@ namespace series_test {
 
 using groups_test::GroupSceneTest;
 using groups_test::kBarStyle;
+using groups_test::PointSpec;
 
 // A data element of any TypeId (answering IsKindOf for it) that counts its draws.
 class RecordingElement : public CDataElement {
@@ -139,10 +140,6 @@ inline void WriteRedPicture(const std::string& path) {
   std::ofstream(path, std::ios::binary) << b;
 }
 
-struct PointSpec {
-  double X = 0, Y = 0, Z = 0, Size = 0;
-};
-
 inline double Coord(CAxisElement* axis, double value) {
   double c = 0.0;
   axis->ValueCoordinate(value, c);
@@ -158,41 +155,6 @@ inline void HidePoint(CDataSource& source, int p, int s) {
 
 class SeriesTypesTest : public GroupSceneTest {
  protected:
-  // A data source in the window with these points, series named "S0", "S1", ...; axis ranges
-  // as given. Returns its SourceId.
-  int AddPoints(const std::vector<std::vector<PointSpec>>& series, double xMin, double xMax,
-                double yMin, double yMax, double zMin, double zMax) {
-    CDataSourceBuilder builder;
-    if (builder.Create() != 0) return -1;
-    for (size_t s = 0; s < series.size(); ++s) {
-      const std::string name = "S" + std::to_string(s);
-      builder.AddSeries(name.c_str());
-      for (const PointSpec& p : series[s]) builder.AddPoint(p.Z, p.X, p.Y, p.Size, nullptr);
-    }
-    CDataSource* source = builder.GetDataSource();
-    source->SetAxisRange(xMin, xMax, 0);
-    source->SetAxisRange(yMin, yMax, 1);
-    source->SetAxisRange(zMin, zMax, 2);
-    const int id = Window->NextFreeSourceId();
-    source->SetSourceId(id);
-    if (!Window->AddDataSource(source)) {
-      delete source;
-      return -1;
-    }
-    return id;
-  }
-
-  // Series of values: X = point index, Z = series index.
-  int AddValues(const std::vector<std::vector<double>>& values, double xMax, double yMin,
-                double yMax, double zMax) {
-    std::vector<std::vector<PointSpec>> series;
-    for (size_t s = 0; s < values.size(); ++s) {
-      series.emplace_back();
-      for (size_t p = 0; p < values[s].size(); ++p)
-        series.back().push_back({static_cast<double>(p), values[s][p], static_cast<double>(s), 0});
-    }
-    return AddPoints(series, -1, xMax, yMin, yMax, -1, zMax);
-  }
 
   // A bar-style chart (made once) with a new testable group of typeId on the source.
   template <bool RealElements = false>
