@@ -29,6 +29,7 @@
 #include "platform/headless/OffscreenSurface.h"
 #include "render/Point3.h"
 #include "support/GLTest.h"
+#include "support/MatrixProbe.h"
 
 namespace behaviour_test {
 
@@ -46,23 +47,6 @@ inline Rgb PickRgb(int n) {
   return Rgb{byte((n >> 10) & 31), byte((n >> 5) & 31), byte(n & 31)};
 }
 
-// Records the matrices of the pass it is drawn in; draws nothing.
-class MatrixProbe : public CElement {
- public:
-  MatrixProbe(CChartNode* parent, CChart* chart)
-      : CElement(kClassElement, kWholeParent, parent, chart) {}
-  int Draw(CGLRenderer*) override {
-    glGetDoublev(GL_MODELVIEW_MATRIX, ModelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, Projection);
-    glGetIntegerv(GL_VIEWPORT, Viewport);
-    Captured = true;
-    return 0;
-  }
-  double ModelView[16] = {};
-  double Projection[16] = {};
-  GLint Viewport[4] = {};
-  bool Captured = false;
-};
 
 // The matrices the rotated pass drew the box with.
 struct BoxView {

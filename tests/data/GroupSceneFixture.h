@@ -26,6 +26,7 @@
 #include "render/GLRenderer.h"
 #include "render/Point3.h"
 #include "support/GLTest.h"
+#include "support/MatrixProbe.h"
 
 // Named apart from the other fixtures linked into the same test programs.
 namespace groups_test {
@@ -33,23 +34,6 @@ namespace groups_test {
 // StyleFlags of the bar chart: area, title, legend, walls, axes, grids, 3D furniture.
 constexpr int32_t kBarStyle = 8765;
 
-// Records the matrices of the pass it is drawn in (it draws nothing).
-class MatrixProbe : public CElement {
- public:
-  MatrixProbe(CChartNode* parent, CChart* chart)
-      : CElement(kClassElement, kWholeParent, parent, chart) {}
-  int Draw(CGLRenderer*) override {
-    glGetDoublev(GL_MODELVIEW_MATRIX, ModelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, Projection);
-    glGetIntegerv(GL_VIEWPORT, Viewport);
-    Captured = true;
-    return 0;
-  }
-  double ModelView[16] = {};
-  double Projection[16] = {};
-  GLint Viewport[4] = {};
-  bool Captured = false;
-};
 
 // A data element that remembers its draws.
 class TestDataElement : public CDataElement {
