@@ -31,15 +31,11 @@ if(VELMAR_TESTS AND EXISTS ${CMAKE_SOURCE_DIR}/tests/wx)
   file(GLOB VELMAR_WX_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wx/*.cpp)
   if(VELMAR_WX_TEST_SOURCES)
     include(GoogleTest)
-    set(VELMAR_WX_TEST_ENV
-      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
-      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
-      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     add_executable(test_wx ${VELMAR_WX_TEST_SOURCES})
     target_link_libraries(test_wx PRIVATE velmar_wx velmar_test_support)
     gtest_discover_tests(test_wx
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-      PROPERTIES ENVIRONMENT "${VELMAR_WX_TEST_ENV}" RUN_SERIAL TRUE TIMEOUT 300
+      PROPERTIES ENVIRONMENT "${VELMAR_TEST_ENV}" RUN_SERIAL TRUE TIMEOUT 300
       DISCOVERY_TIMEOUT 60)
   endif()
 endif()
