@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "pages/WindowObject.h"
@@ -35,6 +36,7 @@ class CPropertyPage : public CWindowObject, public ISheetPage {
 
   const char* PageTitle() const override { return Title; }
   int PageTemplate() const override { return TemplateNumber; }
+  CWindowObject& PageHandler() override { return *this; }
   // The help topic the Help button opens (0: none).
   virtual int HelpTopic() const { return 0; }
 
@@ -46,6 +48,27 @@ class CPropertyPage : public CWindowObject, public ISheetPage {
   IPageOwner* GetEditedElement() const;
   CPropertySheet* GetSheet() const { return Sheet; }
   void ShowHelpTopic(int topic);
+
+  // Control helpers. Without a window (the page's dialog is not shown) they change nothing: the
+  // validators return true and leave the value, the getters give 0 / false / "".
+  //
+  // The edit's text as a signed decimal integer. Valid when the whole text is an integer within
+  // [minimum, maximum]; otherwise a message box with `message` under "Invalid Value" (OK), value
+  // clamped into the range (0 clamped when the text is no integer), written back, and the edit
+  // focused with its text selected.
+  bool ValidateInt(int controlId, int& value, int minimum, int maximum, const char* message);
+  // As ValidateInt for a real number: the text (first 48 characters) must not be empty and must be
+  // consumed whole by the conversion; the write-back uses "%.2f".
+  bool ValidateFloat(int controlId, float& value, float minimum, float maximum,
+                     const char* message);
+  void SetFloatText(int controlId, double value);  // "%.2f"
+  float GetFloatText(int controlId) const;         // the text (first 48 characters) as a real
+  void SetIntText(int controlId, int value);
+  bool IsChecked(int buttonId) const;
+  void SetControlFont(int controlId);  // the page font
+  // Runs the colour chooser with the 16 custom colours every page shares; the chosen colour, or
+  // `initial` when the person cancels.
+  uint32_t ChooseColorFor(uint32_t initial);
 
   // The shared apply: the edited element's ApplyPropertyPage(this, 1 on Apply, 0 on OK).
   int OnApply(int closing) override;

@@ -17,6 +17,10 @@ class CWindowObject {
   bool IsModified() const { return Modified != 0; }
   // The page's dialog; null until its controls were filled for the first time.
   IDialogHost* GetWindow() const { return Window; }
+  // For dialog hosts: the dialog the object's controls live in (null once it closed), and whether
+  // the first filling of the controls (OnInitDialog) is over.
+  void BindWindow(IDialogHost* window) { Window = window; }
+  void SetInitialised(bool done) { Initialised = done ? 1 : 0; }
 
   // Handlers; the defaults do nothing. A dialog host routes its events to them.
   virtual void OnHelpButton() {}

@@ -6,6 +6,8 @@
 #include <string>
 
 class IDialogHost;  // the controls of one shown page
+class CWindowObject;
+struct DialogTemplate;
 class IWindowHost;
 
 enum class SheetButton { Ok, Cancel, Apply, Help };
@@ -15,6 +17,10 @@ class ISheetPage {
  public:
   virtual const char* PageTitle() const = 0;  // tab text
   virtual int PageTemplate() const = 0;       // dialog template number
+  // The controls of the page; null for a page that shows only its title.
+  virtual const DialogTemplate* PageDialogTemplate() const { return nullptr; }
+  // Where the page's control events go.
+  virtual CWindowObject& PageHandler() = 0;
 
  protected:
   ~ISheetPage() = default;

@@ -1,0 +1,26 @@
+// A property page shown in a headless dialog, the way a sheet shows it: the controls are made
+// from the page's template, the page is bound to them and fills them (OnInitDialog), then counts
+// as initialised. Tests act on Host as the person would and read the page's data afterwards.
+#pragma once
+
+#include "pages/PropertyPage.h"
+#include "platform/headless/HeadlessDialogHost.h"
+
+template <class Page>
+struct ShownPage {
+  Page& Shown;
+  CHeadlessDialogHost Host;
+
+  explicit ShownPage(Page& page) : Shown(page), Host(*page.PageDialogTemplate(), page) {
+    page.BindWindow(&Host);
+    page.OnInitDialog();
+    page.SetInitialised(true);
+    Host.PaintIfInvalid();
+  }
+  ~ShownPage() {
+    Shown.BindWindow(nullptr);
+    Shown.SetInitialised(false);
+  }
+  ShownPage(const ShownPage&) = delete;
+  ShownPage& operator=(const ShownPage&) = delete;
+};
