@@ -62,6 +62,10 @@ void CElement::AddPropertyPages(CPropertySheet* sheet) {
     data.Transparent = FillOption;
     data.FillStyle = FillStyle;
     AddPage<CTexturePage>(*this, sheet, TexturePage, data);
+    // The page lists and imports pictures where the chart looks textures up.
+    if (TexturePage != nullptr && window != nullptr)
+      static_cast<CTexturePage*>(TexturePage)->SetTexturesDirectory(
+          window->TextureTable.TexturesDirectory());
   }
 
   if (SizeMovePageOn) {

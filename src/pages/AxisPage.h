@@ -28,6 +28,12 @@ class CAxisPage : public CPropertyPage {
   AxisPageData GetData() const { return Data; }
 
   int HelpTopic() const override { return kAxisPageHelpTopic; }
+  const DialogTemplate* PageDialogTemplate() const override;
+
+  void OnInitDialog() override;
+  void OnEditUpdate(int controlId) override;
+  void OnCommand(int controlId) override;
+  bool OnKillActive() override;
 
  protected:
   AxisPageData Data;

@@ -21,6 +21,12 @@ class CBarPage : public CPropertyPage {
   BarPageData GetData() const { return Data; }
 
   int HelpTopic() const override { return kBarPageHelpTopic; }
+  const DialogTemplate* PageDialogTemplate() const override;
+
+  void OnInitDialog() override;
+  void OnEditUpdate(int controlId) override;
+  void OnCommand(int controlId) override;
+  bool OnKillActive() override;
 
  protected:
   BarPageData Data;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pages/PropertyPage.h"
+#include "platform/DialogHost.h"
 
 constexpr int kLinePatternPageTemplate = 2147;
 constexpr int kLinePatternPageHelpTopic = 3;
@@ -35,6 +36,19 @@ class CLinePatternPage : public CPropertyPage {
   LinePatternPageData GetData() const { return Data; }
 
   int HelpTopic() const override { return kLinePatternPageHelpTopic; }
+  const DialogTemplate* PageDialogTemplate() const override;
+
+  void OnInitDialog() override;
+  void OnPaint() override;
+  void OnCommand(int controlId) override;
+  void OnEditUpdate(int controlId) override;
+  void OnSelChange(int controlId) override;
+  bool OnKillActive() override;
+
+  // The preview of a pattern drawn on a field of width x height pixels (the whole field; the
+  // outer 2 pixels are its frame and stay as `frame`).
+  static PixelBlock PreviewPicture(const LinePatternPageData& data, int width, int height,
+                                   uint32_t frame);
 
  protected:
   LinePatternPageData Data;

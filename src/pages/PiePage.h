@@ -36,6 +36,12 @@ class CPiePage : public CPropertyPage {
   const PiePageData& Block() const { return Data; }
 
   int HelpTopic() const override { return kPiePageHelpTopic; }
+  const DialogTemplate* PageDialogTemplate() const override;
+
+  void OnInitDialog() override;
+  void OnEditUpdate(int controlId) override;
+  void OnCommand(int controlId) override;
+  bool OnKillActive() override;
 
  protected:
   PiePageData Data;

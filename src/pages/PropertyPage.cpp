@@ -1,14 +1,99 @@
 #include "pages/PropertyPage.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <system_error>
 
 #include "base/Errors.h"
 #include "pages/PageOwner.h"
 #include "pages/PropertySheet.h"
+#include "platform/DialogHost.h"
 
 namespace {
 
 std::string g_helpDirectory;
+
+// Custom colours of the colour chooser, shared by every page of the program run.
+uint32_t g_customColors[16] = {};
+
+constexpr const char* kInvalidValueCaption = "Invalid Value";
+constexpr size_t kFloatTextMax = 48;
+
+// A whole signed decimal integer; saturates beyond the int range. False when the text is anything
+// else (also empty or with spaces).
+bool ParseWholeInt(const std::string& text, int& value) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  bool negative = false;
+  if (begin != end && (*begin == '+' || *begin == '-')) {
+    negative = *begin == '-';
+    ++begin;
+  }
+  if (begin == end || *begin < '0' || *begin > '9') return false;
+  unsigned long long magnitude = 0;
+  auto [stop, error] = std::from_chars(begin, end, magnitude);
+  if (stop != end) return false;
+  const long long limit = negative ? -static_cast<long long>(std::numeric_limits<int>::min())
+                                   : std::numeric_limits<int>::max();
+  if (error == std::errc::result_out_of_range ||
+      magnitude > static_cast<unsigned long long>(limit)) {
+    value = negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+  } else {
+    const long long signedValue = negative ? -static_cast<long long>(magnitude)
+                                           : static_cast<long long>(magnitude);
+    value = static_cast<int>(signedValue);
+  }
+  return true;
+}
+
+// A decimal real read from the start of the text (first 48 characters), independent of the
+// process locale. `whole` tells whether the text was consumed entirely; 0 when no number starts
+// it. Numbers too large to hold become infinite, too small ones 0.
+double ParseDecimal(const std::string& fullText, bool& whole) {
+  const std::string text = fullText.substr(0, kFloatTextMax);
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  const char* p = begin;
+  while (p != end && (*p == ' ' || *p == '\t')) ++p;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  double value = 0.0;
+  auto [stop, error] = std::from_chars(p, end, value, std::chars_format::general);
+  if (error == std::errc::invalid_argument || (p != end && (*p == '+' || *p == '-'))) {
+    whole = false;
+    return 0.0;
+  }
+  if (error == std::errc::result_out_of_range) {
+    const char* exponent = std::find_if(p, stop, [](char c) { return c == 'e' || c == 'E'; });
+    const bool tiny = exponent != stop && exponent + 1 != stop && exponent[1] == '-';
+    value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+  }
+  whole = stop == end;
+  return negative ? -value : value;
+}
+
+// A double as a float without overflow.
+float ToFloat(double value) {
+  if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
+    return value > 0 ? std::numeric_limits<float>::infinity()
+                     : -std::numeric_limits<float>::infinity();
+  }
+  return static_cast<float>(value);
+}
+
+std::string FormatFixed2(double value) {
+  char buffer[400];  // "%.2f" of the largest double fits
+  auto [stop, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                     std::chars_format::fixed, 2);
+  if (error != std::errc()) return "0.00";
+  return std::string(buffer, stop);
+}
 
 }  // namespace
 
@@ -71,4 +156,66 @@ int CPropertyPage::ApplyNow() {
 
 void CPropertyPage::ReportPageChanged() {
   if (IPageOwner* owner = GetEditedElement()) owner->OnPageChanged(this);
+}
+
+bool CPropertyPage::ValidateInt(int controlId, int& value, int minimum, int maximum,
+                                const char* message) {
+  if (!Window) return true;
+  int read = 0;
+  const bool isInteger = ParseWholeInt(Window->GetText(controlId), read);
+  value = isInteger ? read : 0;
+  if (isInteger && value >= minimum && value <= maximum) return true;
+  Window->MessageBox(message ? message : "", kInvalidValueCaption, MessageButtons::Ok,
+                     MessageIcon::None);
+  value = std::clamp(value, std::min(minimum, maximum), std::max(minimum, maximum));
+  SetIntText(controlId, value);
+  Window->FocusAndSelectAll(controlId);
+  return false;
+}
+
+bool CPropertyPage::ValidateFloat(int controlId, float& value, float minimum, float maximum,
+                                  const char* message) {
+  if (!Window) return true;
+  const std::string text = Window->GetText(controlId);
+  bool whole = false;
+  double parsed = ParseDecimal(text, whole);
+  if (std::isnan(parsed)) parsed = 0.0;
+  // Compared as the float it becomes, so "0.10" passes a 0.1f minimum.
+  const float read = ToFloat(parsed);
+  if (!text.empty() && whole && read >= minimum && read <= maximum) {
+    value = read;
+    return true;
+  }
+  Window->MessageBox(message ? message : "", kInvalidValueCaption, MessageButtons::Ok,
+                     MessageIcon::None);
+  value = std::clamp(read, std::min(minimum, maximum), std::max(minimum, maximum));
+  SetFloatText(controlId, value);
+  Window->FocusAndSelectAll(controlId);
+  return false;
+}
+
+void CPropertyPage::SetFloatText(int controlId, double value) {
+  if (Window) Window->SetText(controlId, FormatFixed2(value));
+}
+
+float CPropertyPage::GetFloatText(int controlId) const {
+  if (!Window) return 0.0f;
+  bool whole = false;
+  return ToFloat(ParseDecimal(Window->GetText(controlId), whole));
+}
+
+void CPropertyPage::SetIntText(int controlId, int value) {
+  if (Window) Window->SetText(controlId, std::to_string(value));
+}
+
+bool CPropertyPage::IsChecked(int buttonId) const { return Window && Window->IsChecked(buttonId); }
+
+void CPropertyPage::SetControlFont(int controlId) {
+  if (Window) Window->SetControlFont(controlId, Font);
+}
+
+uint32_t CPropertyPage::ChooseColorFor(uint32_t initial) {
+  if (!Window) return initial;
+  uint32_t color = initial;
+  return Window->ChooseColor(color, g_customColors) ? color : initial;
 }

@@ -15,6 +15,13 @@ class IPageOwner;
 
 constexpr int kPageTitleMax = 255;  // characters of a tab title or sheet caption
 
+// Help context number of a control the person can operate: (0x8000 + template) * 65536 + id, kept
+// in an int as the templates store it.
+constexpr int PageHelpContext(int templateNumber, int controlId) {
+  return static_cast<int>(static_cast<uint32_t>(0x8000 + templateNumber) * 65536u +
+                          static_cast<uint32_t>(controlId));
+}
+
 // Copies text into a buffer of `capacity` characters, terminator included, cut to fit; null
 // copies "". Nothing for a null buffer or capacity 0.
 void CopyPageText(char* buffer, size_t capacity, const char* text);
@@ -54,8 +61,8 @@ class CPropertyPage : public CWindowObject, public ISheetPage {
   //
   // The edit's text as a signed decimal integer. Valid when the whole text is an integer within
   // [minimum, maximum]; otherwise a message box with `message` under "Invalid Value" (OK), value
-  // clamped into the range (0 clamped when the text is no integer), written back, and the edit
-  // focused with its text selected.
+  // clamped into the range (0 clamped when the text is no integer; a number beyond the int range
+  // counts as the nearest int), written back, and the edit focused with its text selected.
   bool ValidateInt(int controlId, int& value, int minimum, int maximum, const char* message);
   // As ValidateInt for a real number: the text (first 48 characters) must not be empty and must be
   // consumed whole by the conversion; the write-back uses "%.2f".

@@ -1,7 +1,11 @@
 #include "pages/ScenePage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#include "platform/WindowMessage.h"
 
 namespace {
 
@@ -20,6 +24,114 @@ double AngleOf(double x, double length) {
   if (ratio < -1.0) ratio = -1.0;
   return std::acos(ratio);
 }
+
+constexpr int kHelpBase = 0x8000 + kScenePageTemplate;
+
+int HelpFor(int id) {
+  return static_cast<int>((static_cast<uint32_t>(kHelpBase) << 16) + static_cast<uint32_t>(id));
+}
+
+DialogControl Control(int id, ControlKind kind, const char* text, int x, int y, int width,
+                      int height, uint32_t style = 0) {
+  DialogControl control;
+  control.Id = id;
+  control.Kind = kind;
+  control.Text = text;
+  control.X = x;
+  control.Y = y;
+  control.Width = width;
+  control.Height = height;
+  control.Style = style;
+  const bool operable = id > 0 && kind != ControlKind::Label && kind != ControlKind::GroupBox;
+  control.HelpContext = operable ? HelpFor(id) : 0;
+  return control;
+}
+
+DialogTemplate BuildTemplate() {
+  DialogTemplate page;
+  page.Number = kScenePageTemplate;
+  page.Caption = "Scene";
+  auto& c = page.Controls;
+  c.push_back(Control(kScenePicture, ControlKind::Picture, "", 28, 24, 110, 100));
+  c.push_back(Control(kSceneTopLeft, ControlKind::IconButton, "", 8, 8, 18, 14));
+  c.push_back(Control(kSceneTopCentre, ControlKind::IconButton, "", 74, 8, 18, 14));
+  c.push_back(Control(kSceneTopRight, ControlKind::IconButton, "", 140, 8, 18, 14));
+  c.push_back(Control(kSceneMiddleLeft, ControlKind::IconButton, "", 8, 67, 18, 14));
+  c.push_back(Control(kSceneMiddleRight, ControlKind::IconButton, "", 140, 67, 18, 14));
+  c.push_back(Control(kSceneBottomLeft, ControlKind::IconButton, "", 8, 126, 18, 14));
+  c.push_back(Control(kSceneBottomCentre, ControlKind::IconButton, "", 74, 126, 18, 14,
+                      kDefaultButton));
+  c.push_back(Control(kSceneBottomRight, ControlKind::IconButton, "", 140, 126, 18, 14));
+  c.push_back(Control(-1, ControlKind::Label, "R&otation Step (1 - 100) :", 8, 150, 104, 10));
+  c.push_back(Control(kSceneStepEdit, ControlKind::Edit, "", 114, 148, 30, 13));
+  c.push_back(Control(kSceneReset, ControlKind::PushButton, "&Reset", 172, 24, 50, 14));
+  return page;
+}
+
+struct ArrowButton {
+  int Id;
+  int Icon;
+};
+
+// In the order the timer repeats them.
+constexpr ArrowButton kArrows[8] = {
+    {kSceneMiddleLeft, kIconArrowLeft},      {kSceneMiddleRight, kIconArrowRight},
+    {kSceneTopCentre, kIconArrowUp},         {kSceneBottomCentre, kIconArrowDown},
+    {kSceneTopLeft, kIconArrowUpLeft},       {kSceneTopRight, kIconArrowUpRight},
+    {kSceneBottomLeft, kIconArrowDownLeft},  {kSceneBottomRight, kIconArrowDownRight},
+};
+
+bool IsArrow(int id) {
+  for (const ArrowButton& arrow : kArrows) {
+    if (arrow.Id == id) return true;
+  }
+  return false;
+}
+
+struct Vertex {
+  int X;
+  int Y;
+};
+
+// Fills the polygon with pixel centres inside it (even-odd), clipped to the block.
+void FillPolygon(PixelBlock& block, const Vertex* points, int count, uint32_t color) {
+  int top = points[0].Y, bottom = points[0].Y;
+  for (int i = 1; i < count; ++i) {
+    top = std::min(top, points[i].Y);
+    bottom = std::max(bottom, points[i].Y);
+  }
+  top = std::max(top, 0);
+  bottom = std::min(bottom, block.Height - 1);
+  double crossings[8];
+  for (int y = top; y <= bottom; ++y) {
+    const double centre = y + 0.5;
+    int found = 0;
+    for (int i = 0; i < count; ++i) {
+      const Vertex& a = points[i];
+      const Vertex& b = points[(i + 1) % count];
+      if ((a.Y <= centre) == (b.Y <= centre)) continue;
+      crossings[found++] = a.X + (centre - a.Y) * (b.X - a.X) / (b.Y - a.Y);
+    }
+    std::sort(crossings, crossings + found);
+    for (int i = 0; i + 1 < found; i += 2) {
+      const int from = std::max(0, static_cast<int>(std::ceil(crossings[i] - 0.5)));
+      const int to = std::min(block.Width, static_cast<int>(std::ceil(crossings[i + 1] - 0.5)));
+      for (int x = from; x < to; ++x) block.At(x, y) = color;
+    }
+  }
+}
+
+struct Face {
+  int Corners[4];
+  uint32_t Color;
+};
+
+// Each pair: the face drawn when its first corner is nearer (greater z) than the opposite face's.
+constexpr Face kFaces[3][2] = {
+    {{{0, 1, 2, 3}, 0xC80000}, {{4, 7, 6, 5}, 0x006464}},
+    {{{7, 3, 0, 4}, 0xC800C8}, {{6, 2, 1, 5}, 0x64FA64}},
+    {{{4, 0, 1, 5}, 0xC8C800}, {{7, 3, 2, 6}, 0x0000FA}},
+};
 
 }  // namespace
 
@@ -84,4 +196,160 @@ ScenePageData CScenePage::GetData() const {
   if (q <= 0.0) alpha = -alpha;
   return ScenePageData{static_cast<float>(alpha), static_cast<float>(-beta),
                        static_cast<float>(-gamma)};
+}
+
+PixelBlock CScenePage::RenderBox() const {
+  PixelBlock block(kScenePictureSize, kScenePictureSize, 0);
+  for (const auto& pair : kFaces) {
+    const int front = pair[0].Corners[0];
+    const int back = pair[1].Corners[0];
+    const Face& face = Box[front][2] > Box[back][2] ? pair[0] : pair[1];
+    Vertex points[4];
+    for (int i = 0; i < 4; ++i) {
+      const double* corner = Box[face.Corners[i]];
+      points[i] = {static_cast<int>(corner[0] * 3 + 85), static_cast<int>(corner[1] * 3 + 80)};
+    }
+    FillPolygon(block, points, 4, face.Color);
+  }
+  return block;
+}
+
+const DialogTemplate* CScenePage::PageDialogTemplate() const {
+  static const DialogTemplate page = BuildTemplate();
+  return &page;
+}
+
+void CScenePage::OnInitDialog() {
+  IDialogHost* window = GetWindow();
+  if (!window) return;
+  for (const ArrowButton& arrow : kArrows) window->SetButtonIcon(arrow.Id, arrow.Icon);
+  window->AttachUpDown(kSceneStepEdit, 1, 100, 10);
+  SetIntText(kSceneStepEdit, 10);
+  // The box already stands as SetData turned it.
+  window->StartTimer(kSceneRepeatTimer, 50);
+  for (const ArrowButton& arrow : kArrows) window->WantKeys(arrow.Id);
+  window->InvalidateControl(kScenePicture);
+}
+
+void CScenePage::OnPaint() {
+  if (GetWindow()) PaintBox();
+}
+
+void CScenePage::PaintBox() {
+  IDialogHost* window = GetWindow();
+  const ClientRect frame = window->ControlRect(kScenePicture);
+  const int width = std::min(frame.right - frame.left, kScenePictureSize);
+  const int height = std::min(frame.bottom - frame.top, kScenePictureSize);
+  if (width <= 0 || height <= 0) return;
+  const PixelBlock whole = RenderBox();
+  PixelBlock shown(width, height);
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(whole.Pixels.begin() + static_cast<ptrdiff_t>(y) * whole.Width, width,
+                shown.Pixels.begin() + static_cast<ptrdiff_t>(y) * width);
+  }
+  window->PaintPixels(kScenePicture, 0, 0, shown);
+}
+
+void CScenePage::RunArrow(int buttonId) {
+  int step = 10;
+  ValidateInt(kSceneStepEdit, step, 1, 100, "Invalid Rotation Step");
+  StepAngle = static_cast<float>(step) * (1.0f / 300.0f);
+  switch (buttonId) {
+    case kSceneBottomCentre: TurnAxis = 2; TurnAngle = -StepAngle; break;
+    case kSceneTopCentre: TurnAxis = 2; TurnAngle = StepAngle; break;
+    case kSceneMiddleLeft: TurnAxis = 3; TurnAngle = -StepAngle; break;
+    case kSceneMiddleRight: TurnAxis = 3; TurnAngle = StepAngle; break;
+    case kSceneTopLeft:
+    case kSceneBottomRight: TurnAxis = 1; TurnAngle = StepAngle; break;
+    case kSceneTopRight:
+    case kSceneBottomLeft: TurnAxis = 1; TurnAngle = -StepAngle; break;
+    default: return;
+  }
+  TurnBox(TurnAxis, TurnAngle);
+  PaintBox();
+  SetModified();
+}
+
+void CScenePage::OnCommand(int controlId) {
+  if (!GetWindow()) return;
+  if (IsArrow(controlId)) {
+    RunArrow(controlId);
+  } else if (controlId == kSceneReset) {
+    ResetBox();
+    PaintBox();
+    SetModified();
+  }
+}
+
+void CScenePage::OnTimer(int timerId) {
+  IDialogHost* window = GetWindow();
+  if (!window || timerId != kSceneRepeatTimer) return;
+  for (const ArrowButton& arrow : kArrows) {
+    if (window->IsButtonDown(arrow.Id)) RunArrow(arrow.Id);
+  }
+}
+
+void CScenePage::OnLButtonDown(int /*keys*/, int x, int y) {
+  IDialogHost* window = GetWindow();
+  if (!window) return;
+  x = static_cast<int16_t>(x);
+  y = static_cast<int16_t>(y);
+  const ClientRect frame = window->ControlRect(kScenePicture);
+  if (x >= frame.left && x < frame.right && y >= frame.top && y < frame.bottom) {
+    DragOriginX = x - frame.left;
+    DragOriginY = y - frame.top;
+    window->CaptureMouse();
+    Dragging = true;
+  } else {
+    DragOriginX = 0;
+    DragOriginY = 0;
+  }
+}
+
+void CScenePage::OnLButtonUp(int /*keys*/, int /*x*/, int /*y*/) {
+  IDialogHost* window = GetWindow();
+  if (!window) return;
+  window->ReleaseMouse();
+  Dragging = false;
+}
+
+void CScenePage::OnMouseMove(int keys, int x, int y) {
+  IDialogHost* window = GetWindow();
+  if (!window) return;
+  x = static_cast<int16_t>(x);
+  y = static_cast<int16_t>(y);
+  const ClientRect frame = window->ControlRect(kScenePicture);
+  const bool inside = x >= frame.left && x < frame.right && y >= frame.top && y < frame.bottom;
+  Cursor = inside ? CursorShape::SizeAll : CursorShape::Arrow;
+  window->SetCursor(Cursor);
+  if (!(keys & MK_LBUTTON) || !Dragging) return;
+  const int dx = x - frame.left - DragOriginX;
+  const int dy = DragOriginY + frame.top - y;
+  TurnBox(3, dx * 0.02);
+  TurnBox(2, dy * 0.02);
+  PaintBox();
+  SetModified();
+  DragOriginX = x - frame.left;
+  DragOriginY = y - frame.top;
+}
+
+void CScenePage::OnSetCursor() {
+  if (IDialogHost* window = GetWindow()) window->SetCursor(Cursor);
+}
+
+void CScenePage::OnControlKey(int controlId, int virtualKey) {
+  if (!GetWindow() || !IsArrow(controlId)) return;
+  int button = 0;
+  switch (virtualKey) {
+    case kKeyUp: button = kSceneTopCentre; break;
+    case kKeyDown: button = kSceneBottomCentre; break;
+    case kKeyLeft: button = kSceneMiddleLeft; break;
+    case kKeyRight: button = kSceneMiddleRight; break;
+    case kKeyPageUp: button = kSceneTopRight; break;
+    case kKeyPageDown: button = kSceneBottomRight; break;
+    case kKeyHome: button = kSceneTopLeft; break;
+    case kKeyEnd: button = kSceneBottomLeft; break;
+    default: return;
+  }
+  RunArrow(button);
 }

@@ -1,10 +1,30 @@
-// The "Scene" page: the rotation of the whole chart as three angles, edited by turning a box.
+// The "Scene" page: the rotation of the whole chart as three angles, edited by turning a box with
+// eight arrow buttons, the arrow keys or by dragging in the picture.
 #pragma once
 
 #include "pages/PropertyPage.h"
+#include "platform/DialogHost.h"
 
 constexpr int kScenePageTemplate = 2144;
 constexpr int kScenePageHelpTopic = 7;
+
+// Control ids of the scene page.
+enum ScenePageControl {
+  kSceneBottomCentre = 1007,
+  kSceneBottomLeft = 1008,
+  kSceneMiddleLeft = 1009,
+  kSceneTopLeft = 1010,
+  kSceneBottomRight = 1011,
+  kSceneMiddleRight = 1012,
+  kSceneTopRight = 1013,
+  kSceneTopCentre = 1014,
+  kSceneReset = 1015,
+  kSceneStepEdit = 1020,
+  kScenePicture = 1025,
+};
+
+constexpr int kSceneRepeatTimer = 1;
+constexpr int kScenePictureSize = 300;  // pixels across and down of the composed picture
 
 // Radians: the box is turned by A about axis 2, then by B about axis 3, then by C about axis 1.
 struct ScenePageData {
@@ -28,9 +48,34 @@ class CScenePage : public CPropertyPage {
   void ResetBox();
   // Corner i (0 to 7) as x, y, z; null outside.
   const double* BoxCorner(int i) const;
+  // The box as the page shows it: black 300 x 300 pixels, the three faces in front filled.
+  PixelBlock RenderBox() const;
 
   int HelpTopic() const override { return kScenePageHelpTopic; }
+  const DialogTemplate* PageDialogTemplate() const override;
+
+  void OnInitDialog() override;
+  void OnPaint() override;
+  void OnCommand(int controlId) override;
+  void OnTimer(int timerId) override;
+  void OnLButtonDown(int keys, int x, int y) override;
+  void OnLButtonUp(int keys, int x, int y) override;
+  void OnMouseMove(int keys, int x, int y) override;
+  void OnSetCursor() override;
+  void OnControlKey(int controlId, int virtualKey) override;
 
  protected:
   double Box[8][3] = {};
+
+ private:
+  void RunArrow(int buttonId);
+  void PaintBox();
+
+  double TurnAngle = 0.0;
+  int TurnAxis = 1;
+  float StepAngle = 0.0f;
+  int DragOriginX = 0;
+  int DragOriginY = 0;
+  bool Dragging = false;
+  CursorShape Cursor = CursorShape::Arrow;
 };

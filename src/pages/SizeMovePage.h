@@ -14,6 +14,8 @@ constexpr int kSizeMoveButtonSize = 21003;
 constexpr int kSizeMoveButtonElement = 21004;
 constexpr int kSizeMoveButtonGroup = 21005;
 constexpr int kSizeMoveButtonChart = 21007;
+constexpr int kSizeMoveStepX = 1016;
+constexpr int kSizeMoveStepY = 1017;
 
 // Disable bits.
 constexpr int kSizeMoveNoMode = 0x1;  // "&Move" and "&Size"
@@ -38,8 +40,16 @@ class CSizeMovePage : public CPropertyPage {
 
   // Mode and target buttons set their field; an arrow sets the direction and has the edited
   // element take one step at once.
+  // With the page shown, the steps are validated first (an invalid step is reported, clamped and
+  // used).
   void OnCommand(int controlId) override;
   int HelpTopic() const override { return kSizeMovePageHelpTopic; }
+  const DialogTemplate* PageDialogTemplate() const override;
+
+  void OnInitDialog() override;
+  // Each time the page is shown: the controls show the data, the mode and target buttons are
+  // clicked as the data say, then the disable bits apply.
+  void OnSetActive() override;
 
  protected:
   SizeMovePageData Data;

@@ -20,6 +20,11 @@ class CSpherePage : public CPropertyPage {
   SpherePageData GetData() const { return Data; }
 
   int HelpTopic() const override { return kSpherePageHelpTopic; }
+  const DialogTemplate* PageDialogTemplate() const override;
+
+  void OnInitDialog() override;
+  void OnEditUpdate(int controlId) override;
+  bool OnKillActive() override;
 
  protected:
   SpherePageData Data;

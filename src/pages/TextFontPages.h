@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pages/PropertyPage.h"
+#include "platform/DialogHost.h"
 #include "platform/LogFont.h"
 
 constexpr int kTextFontPageTemplate = 2138;
@@ -20,6 +21,26 @@ constexpr int kTextPageNoAutoSize = 0x04;
 constexpr int kTextPageNoVertCenter = 0x08;
 constexpr int kTextPageNoHorizCenter = 0x10;
 constexpr int kTextPageNoText = 0x20;  // the text box (text-and-font page)
+
+// Controls of the two font pages.
+constexpr int kFontPageTextLabel = 21001;     // shows the caption
+constexpr int kFontPageTextBox = 21054;       // text-and-font page
+constexpr int kFontPageListTextBox = 21056;   // text-list page
+constexpr int kFontPageLineList = 1022;       // text-list page
+constexpr int kFontPageFaceBox = 21030;       // read-only
+constexpr int kFontPageFaceList = 21031;      // sorted
+constexpr int kFontPageStyleBox = 21026;      // read-only
+constexpr int kFontPageStyleList = 21023;     // value: bit 0 bold, bit 1 italic
+constexpr int kFontPageSizeBox = 21029;       // digits
+constexpr int kFontPageSizeList = 21025;      // value: the size in points
+constexpr int kFontPageHorizontal = 21122;    // text-and-font page
+constexpr int kFontPageVertical = 21123;      // text-and-font page
+constexpr int kFontPageAutoSize = 1005;
+constexpr int kFontPageVertCenter = 1006;
+constexpr int kFontPageHorizCenter = 1007;
+constexpr int kFontPageColor = 21035;
+constexpr int kFontPageSample = 21047;
+constexpr int kFontPageSampleInset = 3;  // pixels between the sample frame and its picture
 
 constexpr int kTextListMaxLines = 1000;
 constexpr const char* kEmptyLineText = "<<Empty>>";  // how the list shows an empty line
@@ -47,7 +68,26 @@ class CFontPage : public CPropertyPage {
   void SetData(const TextPageData& data);
   TextPageData GetData() const { return Data; }
 
+  // The sample picture for a frame interior of width x height pixels: button face, "Sample" in
+  // the data block's font and colour, centred across, its baseline half the point size below the
+  // middle.
+  PixelBlock RenderSample(int width, int height, int pixelsPerInch) const;
+
+  void OnPaint() override;
+  void OnSelChange(int controlId) override;
+  void OnCommand(int controlId) override;
+  bool OnKillActive() override;
+  // Copies a list's selection into its box and the data block; the page is not marked modified.
+  virtual void OnListSelected(int listId);
+
  protected:
+  // The font, style, size and option controls, filled from the data block.
+  void InitFontControls();
+  // Paints the sample into its frame (nothing without a window).
+  void DrawSample();
+  // The centring boxes and the size controls as auto size and the disable bits allow.
+  void EnableSizeControls();
+
   TextPageData Data;
   int TextsFilled = 0;  // 1 once the texts were put into their controls
 };
@@ -57,6 +97,13 @@ class CTextFontPage : public CFontPage {
   explicit CTextFontPage(const char* title = "Font");
   // 9 for a title's page (caption "&Edit Title:"), else 1.
   int HelpTopic() const override;
+
+  const DialogTemplate* PageDialogTemplate() const override;
+  void OnInitDialog() override;
+  void OnEditUpdate(int controlId) override;
+  void OnCommand(int controlId) override;
+  void OnLButtonUp(int keys, int x, int y) override;
+  int OnApply(int closing) override;
 };
 
 class CTextListFontPage : public CFontPage {
@@ -76,6 +123,12 @@ class CTextListFontPage : public CFontPage {
   int GetCurrentLine() const { return CurrentLine; }
 
   int HelpTopic() const override { return 8; }
+
+  const DialogTemplate* PageDialogTemplate() const override;
+  void OnInitDialog() override;
+  void OnEditUpdate(int controlId) override;
+  void OnSelChange(int controlId) override;
+  int OnApply(int closing) override;
 
  protected:
   std::vector<std::string> Lines;

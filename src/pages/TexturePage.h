@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "pages/PropertyPage.h"
+#include "platform/DialogHost.h"
 
 constexpr int kTexturePageTemplate = 2133;
 constexpr int kTexturePageHelpTopic = 5;
@@ -26,6 +29,22 @@ constexpr int kTextureNoModeTexture = 1 << 7;
 constexpr int kTextureNoModeColored = 1 << 8;
 constexpr int kTextureNoBackToSeries = 1 << 9;
 constexpr int kTextureNoTransparent = 1 << 11;
+
+// Controls of the page.
+constexpr int kTextureModeNoneRadio = 21037;
+constexpr int kTextureModeTextureRadio = 21038;
+constexpr int kTextureModeColoredRadio = 21039;
+constexpr int kTextureTileCheck = 21055;
+constexpr int kTextureGroupCheck = 21057;
+constexpr int kTextureBackToSeriesCheck = 21058;
+constexpr int kTextureTransparentCheck = 1035;
+constexpr int kTextureDisabledCheck = 21059;
+constexpr int kTextureList = 21045;
+constexpr int kTextureColorButton = 21014;
+constexpr int kTextureImportButton = 21024;
+constexpr int kTexturePreview = 21028;
+constexpr int kTextureNameLabel = 1001;
+constexpr int kTextureItemHeight = 50;  // pixels of one thumbnail
 
 // Dialog locks passed to the colour dialog.
 constexpr int kColorLockSolid = 0x1;
@@ -69,10 +88,43 @@ class CTexturePage : public CPropertyPage {
   }
 
   int HelpTopic() const override { return kTexturePageHelpTopic; }
+  const DialogTemplate* PageDialogTemplate() const override;
+
+  // Where the pictures are listed from and imported into; empty (the default) means the program
+  // directory's "Textures".
+  void SetTexturesDirectory(const std::string& directory) { TexturesDir = directory; }
+  std::string GetTexturesDirectory() const;
+  // The "*.bmp" files of the textures directory in list order (byte order of their names).
+  const std::vector<std::string>& PictureFiles() const { return Pictures; }
+
+  void OnInitDialog() override;
+  void OnPaint() override;
+  void OnCommand(int controlId) override;
+  void OnSelChange(int controlId) override;
+  // The selected picture becomes the file name, then the shared apply.
+  int OnApply(int closing) override;
+
+  // Copies a BMP or converts a JPEG picture chosen by the person into the textures directory and
+  // selects it.
+  void ImportTexture();
 
  protected:
   TexturePageData Data;
   int GradientSwitch = 0;  // 0 solid, 1 gradient
   int Shading = 1;         // 1 to 6
   int Variant = 1;         // 1 to 4
+
+ private:
+  void ApplyDisableBits();
+  void EnableTextureControls();
+  void FillPictureList(const std::string& select, bool ignoreCase);
+  void FrameThumbnail(int index);
+  void PaintPreview();
+  int CurrentCode() const { return GradientSwitch == 0 ? kFillStyleSolid : Shading + 10 * Variant - 10; }
+  bool ShowImportMessage(const std::string& text, const char* caption);
+
+  std::string TexturesDir;
+  std::vector<std::string> Pictures;      // file names, list order
+  std::vector<PixelBlock> Thumbnails;     // without their selection frame
+  int FramedItem = -1;                    // the item drawn with the selection frame
 };

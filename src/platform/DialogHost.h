@@ -148,7 +148,8 @@ class IDialogHost {
   // The picture shown for an item of a PictureList (drawn at the item's full width).
   virtual void ListSetPicture(int id, int index, const PixelBlock& picture) = 0;
 
-  // An up-down (spin) control beside the edit, holding an integer position.
+  // An up-down (spin) control beside the edit, holding an integer position (clamped to the range);
+  // the edit shows the position, as a set-buddy-integer up-down does.
   virtual void AttachUpDown(int editId, int minimum, int maximum, int position) = 0;
   virtual void SetButtonIcon(int id, int icon) = 0;
   // True while the person holds the button down (auto-repeat).

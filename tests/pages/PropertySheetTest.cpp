@@ -52,6 +52,7 @@ class FakeOwner : public IPageOwner {
   void AddPropertyPages(CPropertySheet* sheet) override {
     Bar1 = new CCheckedBarPage("Bars");
     Sphere = new CSpherePage("Sphere");
+    Sphere->SetData({1.0f, 20, 20});
     Bar2 = new CCheckedBarPage("More bars");
     sheet->AddPage(Bar1);
     sheet->AddPage(Sphere);
@@ -213,7 +214,7 @@ TEST_F(PropertySheetTest, AnInvalidPageCannotBeLeftAndStopsOkAndApply) {
   EXPECT_FALSE(steps[4].Reached);
   EXPECT_EQ(Host.LastClose(), Close::ScriptEnded);
   EXPECT_EQ(Host.ShownTitles(), (Titles{"Bars"}));
-  EXPECT_EQ(Owner.Sphere->GetData().Slices, 0);
+  EXPECT_EQ(Owner.Sphere->GetData().Slices, 20);  // as the owner gave it
 }
 
 TEST_F(PropertySheetTest, ApplyWithNothingModifiedDoesNothing) {

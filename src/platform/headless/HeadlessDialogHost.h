@@ -1,7 +1,8 @@
 // A dialog or property page without a window: keeps every control's state (text, checks, lists,
 // pictures) in memory, lets a test act as the person would (type, click, select, press keys, hold
 // buttons, drag, let timers tick) and records what the page showed (message boxes, cursor,
-// capture). Events reach the handler exactly as from the wx backend.
+// capture). Events reach the handler exactly as from the wx backend. After each thing the person
+// does, the page repaints when something was invalidated (as a message loop would).
 #pragma once
 
 #include <deque>
@@ -18,7 +19,9 @@ class CHeadlessDialogHost : public IDialogHost {
  public:
   // Pixel size of a dialog unit: 1.5 across and 1.625 down (an 8-point page font at 96 dpi).
   CHeadlessDialogHost(const DialogTemplate& dialogTemplate, CWindowObject& handler);
-  ~CHeadlessDialogHost() override;
+  ~CHeadlessDialogHost() override;  // the handler, when still bound to this host, is unbound
+  CHeadlessDialogHost(const CHeadlessDialogHost&) = delete;
+  CHeadlessDialogHost& operator=(const CHeadlessDialogHost&) = delete;
 
   struct Message {
     std::string Text;
@@ -38,7 +41,7 @@ class CHeadlessDialogHost : public IDialogHost {
   // Selects a list item, then OnSelChange(listId).
   bool SelectItem(int listId, int index);
   // Sets the up-down position (clamped to its range) and the buddy edit's text, then
-  // OnEditUpdate(edit).
+  // OnEditUpdate(edit) and OnEditChange(edit).
   bool Spin(int editId, int position);
   // A key on a control: OnControlKey(id, key) when the page asked for the control's keys.
   bool PressKey(int id, int key);
@@ -46,7 +49,8 @@ class CHeadlessDialogHost : public IDialogHost {
   void HoldButton(int id, bool down);
   // One tick of a running timer: OnTimer(timerId). False when the timer is not running.
   bool Tick(int timerId);
-  // Mouse in page client coordinates; leftDown is the button state during the move.
+  // Mouse in page client coordinates, always to the page (keys: MK_LBUTTON while the left button
+  // is down); leftDown is the button state during the move.
   void MouseDown(int x, int y);
   void MouseMove(int x, int y, bool leftDown);
   void MouseUp(int x, int y);
@@ -57,6 +61,7 @@ class CHeadlessDialogHost : public IDialogHost {
 
   // --- Answers for what the page asks.
   void ScriptMessageAnswer(int answer);  // default IDOK
+  // Each answer stays until scripted again.
   void ScriptColor(std::optional<uint32_t> color);  // nullopt: the person cancels; default cancel
   void ScriptFile(const std::string& path);  // "" cancels; default cancel
 

@@ -1,11 +1,17 @@
 #include "platform/headless/HeadlessSheetHost.h"
 
+#include "pages/WindowObject.h"
+
 void CHeadlessSheetHost::ScriptSelectPage(int index) {
   Steps.push_back({StepKind::SelectPage, index, nullptr, false});
 }
 
 void CHeadlessSheetHost::ScriptChange(int index, PageAction action, bool marksModified) {
   Steps.push_back({StepKind::Change, index, std::move(action), marksModified});
+}
+
+void CHeadlessSheetHost::ScriptDataChange(int index, PageAction action, bool marksModified) {
+  Steps.push_back({StepKind::Change, index, std::move(action), marksModified, true});
 }
 
 void CHeadlessSheetHost::ScriptApply() { Steps.push_back({StepKind::Apply, -1, nullptr, false}); }
@@ -44,8 +50,10 @@ int CHeadlessSheetHost::RunSheet(const std::string& caption, ISheetController& s
 
   Running = &sheet;
   LastShownIndex = -1;
+  Dialogs.clear();
   sheet.SelectPage(0);
   NoteShownPage();
+  PaintShownPage();
 
   for (;;) {
     if (Steps.empty()) {
@@ -60,6 +68,7 @@ int CHeadlessSheetHost::RunSheet(const std::string& caption, ISheetController& s
     record.Page = step.Page;
     const bool closed = RunStep(step, record);
     NoteShownPage();
+    if (!closed) PaintShownPage();
     record.OpenAfter = !closed;
     record.ApplyEnabledAfter = sheet.ApplyEnabled();
     Records.push_back(record);
@@ -69,6 +78,7 @@ int CHeadlessSheetHost::RunSheet(const std::string& caption, ISheetController& s
     }
   }
   Running = nullptr;
+  Dialogs.clear();  // the pages' windows close with the sheet
   return 0;
 }
 
@@ -84,6 +94,7 @@ bool CHeadlessSheetHost::RunStep(Step& step, StepRecord& record) {
       if (!record.Reached) return false;
       NoteShownPage();
       if (step.Action) step.Action(*page);
+      if (step.Refill) RefillPage(step.Page);
       if (step.MarksModified) sheet.PageEdited(step.Page);
       return false;
     }
@@ -108,7 +119,39 @@ void CHeadlessSheetHost::NoteShownPage() {
   Shown.push_back({index, page ? page->PageTitle() : ""});
 }
 
-IDialogHost* CHeadlessSheetHost::PageDialog(int) { return nullptr; }
+IDialogHost* CHeadlessSheetHost::PageDialog(int index) {
+  if (!Running) return nullptr;
+  if (CHeadlessDialogHost* made = ShownDialog(index)) return made;
+  ISheetPage* page = Running->Page(index);
+  if (!page || !page->PageDialogTemplate()) return nullptr;
+  auto& dialog = Dialogs[index];
+  dialog = std::make_unique<CHeadlessDialogHost>(*page->PageDialogTemplate(), page->PageHandler());
+  return dialog.get();
+}
+
+CHeadlessDialogHost* CHeadlessSheetHost::ShownDialog(int index) const {
+  auto it = Dialogs.find(index);
+  return it == Dialogs.end() ? nullptr : it->second.get();
+}
+
+void CHeadlessSheetHost::RefillPage(int index) {
+  auto it = Dialogs.find(index);
+  ISheetPage* page = Running ? Running->Page(index) : nullptr;
+  if (it == Dialogs.end() || !page || !page->PageDialogTemplate()) return;
+  CWindowObject& handler = page->PageHandler();
+  auto fresh = std::make_unique<CHeadlessDialogHost>(*page->PageDialogTemplate(), handler);
+  it->second = std::move(fresh);  // the old controls close and unbind the page
+  handler.BindWindow(it->second.get());
+  handler.SetInitialised(false);
+  handler.OnInitDialog();
+  handler.SetInitialised(true);
+  if (Running->ActivePage() == index) handler.OnSetActive();
+}
+
+void CHeadlessSheetHost::PaintShownPage() {
+  if (!Running) return;
+  if (CHeadlessDialogHost* dialog = ShownDialog(Running->ActivePage())) dialog->PaintIfInvalid();
+}
 
 void CHeadlessSheetHost::SheetChanged() { NoteShownPage(); }
 

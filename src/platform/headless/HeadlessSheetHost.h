@@ -6,11 +6,14 @@
 
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/PropertySheetHost.h"
+#include "platform/headless/HeadlessDialogHost.h"
 
 class CHeadlessSheetHost : public IPropertySheetHost {
  public:
@@ -44,9 +47,13 @@ class CHeadlessSheetHost : public IPropertySheetHost {
   // edited unless marksModified is false (a control that acts at once, like the move arrows).
   void ScriptSelectPage(int index);
   void ScriptChange(int index, PageAction action, bool marksModified = true);
+  // A change made to the page's data block from code (SetData), as an element does before the
+  // sheet opens: the page's controls are then made and filled anew from the data, so leaving the
+  // page collects what the action set. To act on the controls instead, use ScriptChange and
+  // ShownDialog.
   template <class Page, class Action>
   void ScriptChangeAs(int index, Action action, bool marksModified = true) {
-    ScriptChange(
+    ScriptDataChange(
         index, [action](ISheetPage& page) mutable { action(static_cast<Page&>(page)); },
         marksModified);
   }
@@ -69,6 +76,11 @@ class CHeadlessSheetHost : public IPropertySheetHost {
   CloseKind LastClose() const { return LastCloseKind; }
   void ClearRecords();
 
+  // The controls of page `index` of the running sheet: made when the page is first shown (for a
+  // page with a dialog template) and kept until the sheet closes. Null otherwise. A Change action
+  // acts on them as the person would.
+  CHeadlessDialogHost* ShownDialog(int index) const;
+
   // IPropertySheetHost
   int RunSheet(const std::string& caption, ISheetController& sheet, IWindowHost* parent) override;
   IDialogHost* PageDialog(int index) override;
@@ -82,15 +94,22 @@ class CHeadlessSheetHost : public IPropertySheetHost {
     int Page = -1;
     PageAction Action;
     bool MarksModified = true;
+    bool Refill = false;  // the controls are made anew from the page's data after the action
   };
+
+  void ScriptDataChange(int index, PageAction action, bool marksModified);
+  // Replaces the controls of a shown page by new ones filled from its data block.
+  void RefillPage(int index);
 
   // Runs one step; true when the sheet closed.
   bool RunStep(Step& step, StepRecord& record);
   void NoteShownPage();
+  void PaintShownPage();
 
   std::deque<Step> Steps;
   ISheetController* Running = nullptr;
   int LastShownIndex = -1;
+  std::map<int, std::unique_ptr<CHeadlessDialogHost>> Dialogs;  // by page index, while running
 
   std::vector<std::string> CaptionsShown;
   std::vector<ShownPage> Shown;
