@@ -43,7 +43,7 @@ class CPropertyPage : public CWindowObject, public ISheetPage {
 
   const char* PageTitle() const override { return Title; }
   int PageTemplate() const override { return TemplateNumber; }
-  CWindowObject& PageHandler() override { return *this; }
+  IDialogHandler& PageHandler() override { return *this; }
   // The help topic the Help button opens (0: none).
   virtual int HelpTopic() const { return 0; }
 

@@ -4,47 +4,22 @@
 
 #include <cstdint>
 
-class IDialogHost;
+#include "platform/DialogHost.h"
 
-class CWindowObject {
+class CWindowObject : public IDialogHandler {
  public:
   CWindowObject();  // enters the object in the registry, newest first
   virtual ~CWindowObject();  // removes it
   CWindowObject(const CWindowObject&) = delete;
   CWindowObject& operator=(const CWindowObject&) = delete;
 
-  bool IsInitialised() const { return Initialised != 0; }
   bool IsModified() const { return Modified != 0; }
-  // The page's dialog; null until its controls were filled for the first time.
-  IDialogHost* GetWindow() const { return Window; }
-  // For dialog hosts: the dialog the object's controls live in (null once it closed), and whether
-  // the first filling of the controls (OnInitDialog) is over.
-  void BindWindow(IDialogHost* window) { Window = window; }
-  void SetInitialised(bool done) { Initialised = done ? 1 : 0; }
 
-  // Handlers; the defaults do nothing. A dialog host routes its events to them.
-  virtual void OnHelpButton() {}
-  // The page is about to be left (another tab, OK, Apply): validate and collect the controls.
-  // False keeps the page active and applies nothing.
-  virtual bool OnKillActive() { return true; }
-  virtual void OnSetCursor() {}
-  virtual void OnTimer(int /*timerId*/) {}
-  virtual void OnEditUpdate(int /*controlId*/) {}
-  virtual void OnSetActive() {}
-  // A modified page is applied; closing is 1 when the sheet closes with OK. 0 or an error code.
-  virtual int OnApply(int /*closing*/) { return 0; }
-  virtual void OnHelp(uint32_t /*helpContext*/) {}
-  virtual void OnEditChange(int /*controlId*/) {}
-  virtual void OnLButtonDown(int /*keys*/, int /*x*/, int /*y*/) {}
-  virtual void OnLButtonUp(int /*keys*/, int /*x*/, int /*y*/) {}
-  virtual void OnMouseMove(int /*keys*/, int /*x*/, int /*y*/) {}
-  virtual void OnPaint() {}
-  virtual void OnSelChange(int /*controlId*/) {}
-  virtual void OnCommand(int /*controlId*/) {}
-  // The controls are filled from the data block; runs once, when the page is first shown.
-  virtual void OnInitDialog() {}
-  // A key pressed on a control the page asked to see keys of (arrow buttons).
-  virtual void OnControlKey(int /*controlId*/, int /*virtualKey*/) {}
+  // IDialogHandler: the handlers a dialog host routes the window's events to.
+  IDialogHost* GetWindow() const override { return Window; }
+  void BindWindow(IDialogHost* window) override { Window = window; }
+  bool IsInitialised() const override { return Initialised != 0; }
+  void SetInitialised(bool done) override { Initialised = done ? 1 : 0; }
 
  protected:
   int Initialised = 0;

@@ -4,7 +4,7 @@ namespace {
 
 class CNoDialogRunner : public IDialogRunner {
  public:
-  int RunDialog(const DialogTemplate&, CWindowObject&) override { return -1; }
+  int RunDialog(const DialogTemplate&, IDialogHandler&) override { return -1; }
 };
 
 CNoDialogRunner g_noDialogRunner;

@@ -1,7 +1,7 @@
 // A shown dialog or property page as the page logic sees it: its controls, addressed by id, and
 // the few window services a page needs (message box, colour chooser, file dialog, timer, capture,
 // cursor). The controls are made from the page's dialog template; events the person causes reach
-// the page's CWindowObject handlers (OnCommand, OnEditUpdate, OnSelChange, OnTimer, mouse,
+// the page's IDialogHandler (OnCommand, OnEditUpdate, OnSelChange, OnTimer, mouse,
 // OnControlKey, OnPaint).
 //
 // Conventions every backend keeps:
@@ -24,7 +24,7 @@
 #include "platform/WindowMessage.h"
 
 struct LogFont;
-class CWindowObject;
+class IDialogHost;
 
 enum class ControlKind {
   Label,          // static text; "&" marks the mnemonic as on buttons
@@ -112,6 +112,44 @@ enum PageKey {
 // The window colour behind controls ("button face").
 constexpr uint32_t kButtonFaceColor = 0xF0F0F0;
 
+// What a dialog's events reach: the page or dialog logic behind the controls. The defaults do
+// nothing.
+class IDialogHandler {
+ public:
+  // The dialog the handler's controls live in (null until shown and once closed), and whether
+  // the first filling of the controls (OnInitDialog) is over.
+  virtual IDialogHost* GetWindow() const = 0;
+  virtual void BindWindow(IDialogHost* window) = 0;
+  virtual bool IsInitialised() const = 0;
+  virtual void SetInitialised(bool done) = 0;
+
+  virtual void OnHelpButton() {}
+  // The page is about to be left (another tab, OK, Apply): validate and collect the controls.
+  // False keeps the page active and applies nothing.
+  virtual bool OnKillActive() { return true; }
+  virtual void OnSetCursor() {}
+  virtual void OnTimer(int /*timerId*/) {}
+  virtual void OnEditUpdate(int /*controlId*/) {}
+  virtual void OnSetActive() {}
+  // A modified page is applied; closing is 1 when the sheet closes with OK. 0 or an error code.
+  virtual int OnApply(int /*closing*/) { return 0; }
+  virtual void OnHelp(uint32_t /*helpContext*/) {}
+  virtual void OnEditChange(int /*controlId*/) {}
+  virtual void OnLButtonDown(int /*keys*/, int /*x*/, int /*y*/) {}
+  virtual void OnLButtonUp(int /*keys*/, int /*x*/, int /*y*/) {}
+  virtual void OnMouseMove(int /*keys*/, int /*x*/, int /*y*/) {}
+  virtual void OnPaint() {}
+  virtual void OnSelChange(int /*controlId*/) {}
+  virtual void OnCommand(int /*controlId*/) {}
+  // The controls are filled from the data block; runs once, when the page is first shown.
+  virtual void OnInitDialog() {}
+  // A key pressed on a control the page asked to see keys of (arrow buttons).
+  virtual void OnControlKey(int /*controlId*/, int /*virtualKey*/) {}
+
+ protected:
+  ~IDialogHandler() = default;
+};
+
 class IDialogHost {
  public:
   virtual ~IDialogHost() = default;
@@ -189,7 +227,7 @@ class IDialogHost {
 class IDialogRunner {
  public:
   virtual ~IDialogRunner() = default;
-  virtual int RunDialog(const DialogTemplate& dialogTemplate, CWindowObject& handler) = 0;
+  virtual int RunDialog(const DialogTemplate& dialogTemplate, IDialogHandler& handler) = 0;
 };
 
 // The runner used by pages that open dialogs of their own. Never null: without one set, RunDialog

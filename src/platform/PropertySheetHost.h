@@ -6,7 +6,7 @@
 #include <string>
 
 class IDialogHost;  // the controls of one shown page
-class CWindowObject;
+class IDialogHandler;
 struct DialogTemplate;
 class IWindowHost;
 
@@ -20,7 +20,7 @@ class ISheetPage {
   // The controls of the page; null for a page that shows only its title.
   virtual const DialogTemplate* PageDialogTemplate() const { return nullptr; }
   // Where the page's control events go.
-  virtual CWindowObject& PageHandler() = 0;
+  virtual IDialogHandler& PageHandler() = 0;
 
  protected:
   ~ISheetPage() = default;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <utility>
 
-#include "pages/WindowObject.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ bool SortsBefore(const std::string& a, const std::string& b) {
 }  // namespace
 
 CHeadlessDialogHost::CHeadlessDialogHost(const DialogTemplate& dialogTemplate,
-                                         CWindowObject& handler)
+                                         IDialogHandler& handler)
     : TemplateData(dialogTemplate), Handler(handler), Invalid(true) {
   for (const DialogControl& control : TemplateData.Controls) {
     if (control.Id == -1 || Controls.count(control.Id)) continue;
@@ -43,10 +42,9 @@ CHeadlessDialogHost::CHeadlessDialogHost(const DialogTemplate& dialogTemplate,
   }
 }
 
-CHeadlessDialogHost::~CHeadlessDialogHost() {
-  // Only a live object can be found in the registry, so this never touches a deleted handler.
-  if (CWindowObject* bound = FindWindowObject(this)) bound->BindWindow(nullptr);
-}
+// Whoever bound the handler to this host unbinds it (the sheet, the runner, the test harness);
+// the handler may already be gone here.
+CHeadlessDialogHost::~CHeadlessDialogHost() = default;
 
 CHeadlessDialogHost::ControlState* CHeadlessDialogHost::State(int id) {
   auto it = Controls.find(id);
@@ -467,7 +465,7 @@ std::string CHeadlessDialogHost::FileDialog(const FileDialogRequest& request) {
 
 void CHeadlessDialogRunner::ScriptNextDialog(Script script) { Scripts.push_back(std::move(script)); }
 
-int CHeadlessDialogRunner::RunDialog(const DialogTemplate& dialogTemplate, CWindowObject& handler) {
+int CHeadlessDialogRunner::RunDialog(const DialogTemplate& dialogTemplate, IDialogHandler& handler) {
   CaptionsShown.push_back(dialogTemplate.Caption ? dialogTemplate.Caption : "");
   Script script;
   if (!Scripts.empty()) {

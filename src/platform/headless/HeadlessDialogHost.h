@@ -18,7 +18,7 @@
 class CHeadlessDialogHost : public IDialogHost {
  public:
   // Pixel size of a dialog unit: 1.5 across and 1.625 down (an 8-point page font at 96 dpi).
-  CHeadlessDialogHost(const DialogTemplate& dialogTemplate, CWindowObject& handler);
+  CHeadlessDialogHost(const DialogTemplate& dialogTemplate, IDialogHandler& handler);
   ~CHeadlessDialogHost() override;  // the handler, when still bound to this host, is unbound
   CHeadlessDialogHost(const CHeadlessDialogHost&) = delete;
   CHeadlessDialogHost& operator=(const CHeadlessDialogHost&) = delete;
@@ -163,7 +163,7 @@ class CHeadlessDialogHost : public IDialogHost {
   bool Usable(const ControlState* state) const;
 
   DialogTemplate TemplateData;
-  CWindowObject& Handler;
+  IDialogHandler& Handler;
   std::map<int, ControlState> Controls;
   std::map<int, int> Timers;  // id -> interval
   int Focus = 0;
@@ -187,7 +187,7 @@ class CHeadlessDialogRunner : public IDialogRunner {
  public:
   using Script = std::function<void(CHeadlessDialogHost&)>;
   void ScriptNextDialog(Script script);
-  int RunDialog(const DialogTemplate& dialogTemplate, CWindowObject& handler) override;
+  int RunDialog(const DialogTemplate& dialogTemplate, IDialogHandler& handler) override;
   // Captions of the dialogs run, in order.
   const std::vector<std::string>& Captions() const { return CaptionsShown; }
 

@@ -1,6 +1,5 @@
 #include "platform/headless/HeadlessSheetHost.h"
 
-#include "pages/WindowObject.h"
 
 void CHeadlessSheetHost::ScriptSelectPage(int index) {
   Steps.push_back({StepKind::SelectPage, index, nullptr, false});
@@ -138,7 +137,7 @@ void CHeadlessSheetHost::RefillPage(int index) {
   auto it = Dialogs.find(index);
   ISheetPage* page = Running ? Running->Page(index) : nullptr;
   if (it == Dialogs.end() || !page || !page->PageDialogTemplate()) return;
-  CWindowObject& handler = page->PageHandler();
+  IDialogHandler& handler = page->PageHandler();
   auto fresh = std::make_unique<CHeadlessDialogHost>(*page->PageDialogTemplate(), handler);
   it->second = std::move(fresh);  // the old controls close and unbind the page
   handler.BindWindow(it->second.get());

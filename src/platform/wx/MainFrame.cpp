@@ -16,6 +16,7 @@
 #include "persist/RecentFiles.h"
 #include "platform/FreeTypeRasterizer.h"
 #include "platform/wx/ChartCanvas.h"
+#include "platform/wx/WxDialogHost.h"
 #include "platform/wx/WxDialogs.h"
 #include "platform/wx/WxGLSurface.h"
 #include "platform/wx/WxSheetHost.h"
@@ -61,6 +62,8 @@ CMainFrame::CMainFrame()
   HostPtr = std::make_unique<CWxWindowHost>(this, CanvasPtr, SurfacePtr.get());
   SheetHostPtr = std::make_unique<CWxSheetHost>(this, HostPtr.get());
   SetSheetHost(SheetHostPtr.get());
+  DialogRunnerPtr = std::make_unique<CWxDialogRunner>(this);
+  SetDialogRunner(DialogRunnerPtr.get());
   Application = std::make_unique<CApplication>(*this);
 
   auto sink = [this](const WindowMessage& message) { return WindowProcedure(message); };
@@ -88,6 +91,8 @@ CMainFrame::~CMainFrame() {
   if (&FocusHost() == HostPtr.get()) SetFocusHost(nullptr);
   if (&SheetHost() == SheetHostPtr.get()) SetSheetHost(nullptr);
   SheetHostPtr.reset();
+  if (&DialogRunner() == DialogRunnerPtr.get()) SetDialogRunner(nullptr);
+  DialogRunnerPtr.reset();
   HostPtr.reset();
   SurfacePtr.reset();
 }

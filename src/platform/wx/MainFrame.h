@@ -13,6 +13,7 @@ class CChartCanvas;
 class CWxGLSurface;
 class CWxWindowHost;
 class CWxSheetHost;
+class CWxDialogRunner;
 class wxMenu;
 class wxMenuEvent;
 
@@ -72,6 +73,7 @@ class CMainFrame : public wxFrame, public IMainWindow {
   std::unique_ptr<CWxGLSurface> SurfacePtr;
   std::unique_ptr<CWxWindowHost> HostPtr;
   std::unique_ptr<CWxSheetHost> SheetHostPtr;
+  std::unique_ptr<CWxDialogRunner> DialogRunnerPtr;
   std::unique_ptr<CApplication> Application;
   wxMenu* FileMenuPtr = nullptr;
   bool Destroying = false;

@@ -2,8 +2,12 @@
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
+#include <wx/colordlg.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -154,3 +158,78 @@ void ShowHelpPage(wxWindow* parent, const std::string& path) {
 }
 
 wxWindow* HelpWindow() { return g_helpFrame.get(); }
+
+// ---- Common dialogs -----------------------------------------------------------------------------
+
+namespace {
+
+// "*.*" means every file in the filters the chart code writes; GTK takes it literally.
+std::string Pattern(const std::string& pattern) { return pattern == "*.*" ? std::string("*") : pattern; }
+
+}  // namespace
+
+int RunMessageBox(wxWindow* parent, const std::string& text, const std::string& caption,
+                  MessageButtons buttons, MessageIcon icon) {
+  long style = 0;
+  switch (buttons) {
+    case MessageButtons::Ok: style = wxOK; break;
+    case MessageButtons::OkCancel: style = wxOK | wxCANCEL; break;
+    case MessageButtons::YesNo: style = wxYES_NO; break;
+    case MessageButtons::YesNoCancel: style = wxYES_NO | wxCANCEL; break;
+  }
+  switch (icon) {
+    case MessageIcon::None: style |= wxICON_NONE; break;
+    case MessageIcon::Information: style |= wxICON_INFORMATION; break;
+    case MessageIcon::Warning: style |= wxICON_WARNING; break;
+    case MessageIcon::Error: style |= wxICON_ERROR; break;
+    case MessageIcon::Question: style |= wxICON_QUESTION; break;
+  }
+  wxMessageDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
+  switch (dialog.ShowModal()) {
+    case wxID_OK: return IDOK;
+    case wxID_YES: return IDYES;
+    case wxID_NO: return IDNO;
+    default: return IDCANCEL;
+  }
+}
+
+bool RunColourDialog(wxWindow* parent, uint32_t& color, uint32_t* custom16) {
+  wxColourData data;
+  data.SetChooseFull(true);
+  data.SetColour(wxColour(static_cast<unsigned long>(color & 0xFFFFFFu)));
+  if (custom16 != nullptr)
+    for (int i = 0; i < 16; ++i)
+      data.SetCustomColour(i, wxColour(static_cast<unsigned long>(custom16[i] & 0xFFFFFFu)));
+  wxColourDialog dialog(parent, &data);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  const wxColourData& result = dialog.GetColourData();
+  color = static_cast<uint32_t>(result.GetColour().GetRGB()) & 0xFFFFFFu;
+  if (custom16 != nullptr)
+    for (int i = 0; i < 16; ++i) {
+      const wxColour custom = result.GetCustomColour(i);
+      if (custom.IsOk()) custom16[i] = static_cast<uint32_t>(custom.GetRGB()) & 0xFFFFFFu;
+    }
+  return true;
+}
+
+std::string RunFileDialog(wxWindow* parent, const FileDialogRequest& request) {
+  wxString wildcard;
+  for (const auto& [description, patterns] : request.Filters) {
+    if (!wildcard.empty()) wildcard += "|";
+    wildcard += wxString::FromUTF8(description) + "|" + wxString::FromUTF8(Pattern(patterns));
+  }
+  if (wildcard.empty()) wildcard = "*";
+  long style = request.Save ? wxFD_SAVE : wxFD_OPEN;
+  if (request.Save && request.OverwritePrompt) style |= wxFD_OVERWRITE_PROMPT;
+  if (!request.Save && request.MustExist) style |= wxFD_FILE_MUST_EXIST;
+  wxString title = wxString::FromUTF8(request.Title);
+  if (title.empty()) title = request.Save ? "Save As" : "Open";
+  wxFileDialog dialog(parent, title, wxString::FromUTF8(request.InitialDirectory),
+                      wxString::FromUTF8(request.InitialName), wildcard, style);
+  if (dialog.ShowModal() != wxID_OK) return {};
+  wxFileName name(dialog.GetPath());
+  // A name typed without an extension gets the default one.
+  if (!name.HasExt() && !request.DefaultExtension.empty())
+    name.SetExt(wxString::FromUTF8(request.DefaultExtension));
+  return name.GetFullPath().utf8_string();
+}

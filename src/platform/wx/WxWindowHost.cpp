@@ -1,11 +1,7 @@
 #include "platform/wx/WxWindowHost.h"
 
-#include <wx/colordlg.h>
-#include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/glcanvas.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/popupwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -68,9 +64,6 @@ constexpr int kMaxClientSide = 16384;
 // How often a shown tip checks where the pointer is.
 constexpr int kTrackIntervalMs = 100;
 
-// "*.*" means every file in the filters the chart code writes; GTK takes it literally.
-std::string Pattern(const std::string& pattern) { return pattern == "*.*" ? std::string("*") : pattern; }
-
 }  // namespace
 
 CWxWindowHost::CWxWindowHost(wxWindow* owner, wxGLCanvas* canvas, CWxGLSurface* surface)
@@ -99,28 +92,8 @@ CWxWindowHost::~CWxWindowHost() {
 
 int CWxWindowHost::MessageBox(const std::string& text, const std::string& caption,
                               MessageButtons buttons, MessageIcon icon) {
-  long style = 0;
-  switch (buttons) {
-    case MessageButtons::Ok: style = wxOK; break;
-    case MessageButtons::OkCancel: style = wxOK | wxCANCEL; break;
-    case MessageButtons::YesNo: style = wxYES_NO; break;
-    case MessageButtons::YesNoCancel: style = wxYES_NO | wxCANCEL; break;
-  }
-  switch (icon) {
-    case MessageIcon::None: style |= wxICON_NONE; break;
-    case MessageIcon::Information: style |= wxICON_INFORMATION; break;
-    case MessageIcon::Warning: style |= wxICON_WARNING; break;
-    case MessageIcon::Error: style |= wxICON_ERROR; break;
-    case MessageIcon::Question: style |= wxICON_QUESTION; break;
-  }
   HideTip(true);
-  wxMessageDialog dialog(Owner, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
-  switch (dialog.ShowModal()) {
-    case wxID_OK: return IDOK;
-    case wxID_YES: return IDYES;
-    case wxID_NO: return IDNO;
-    default: return IDCANCEL;
-  }
+  return RunMessageBox(Owner, text, caption, buttons, icon);
 }
 
 ClientRect CWxWindowHost::GetClientRect() {
@@ -330,45 +303,12 @@ int CWxWindowHost::TrackPopupMenu(const std::vector<MenuItem>& items, int screen
 
 std::string CWxWindowHost::FileDialog(const FileDialogRequest& request) {
   HideTip(true);
-  wxString wildcard;
-  for (const auto& [description, patterns] : request.Filters) {
-    if (!wildcard.empty()) wildcard += "|";
-    wildcard += wxString::FromUTF8(description) + "|" + wxString::FromUTF8(Pattern(patterns));
-  }
-  if (wildcard.empty()) wildcard = "*";
-  long style = request.Save ? wxFD_SAVE : wxFD_OPEN;
-  if (request.Save && request.OverwritePrompt) style |= wxFD_OVERWRITE_PROMPT;
-  if (!request.Save && request.MustExist) style |= wxFD_FILE_MUST_EXIST;
-  wxString title = wxString::FromUTF8(request.Title);
-  if (title.empty()) title = request.Save ? "Save As" : "Open";
-  wxFileDialog dialog(Owner, title, wxString::FromUTF8(request.InitialDirectory),
-                      wxString::FromUTF8(request.InitialName), wildcard, style);
-  if (dialog.ShowModal() != wxID_OK) return {};
-  wxFileName name(dialog.GetPath());
-  // A name typed without an extension gets the default one.
-  if (!name.HasExt() && !request.DefaultExtension.empty())
-    name.SetExt(wxString::FromUTF8(request.DefaultExtension));
-  return name.GetFullPath().utf8_string();
+  return RunFileDialog(Owner, request);
 }
 
 bool CWxWindowHost::ChooseColor(uint32_t& color, uint32_t* custom16) {
   HideTip(true);
-  wxColourData data;
-  data.SetChooseFull(true);
-  data.SetColour(wxColour(static_cast<unsigned long>(color & 0xFFFFFFu)));
-  if (custom16 != nullptr)
-    for (int i = 0; i < 16; ++i)
-      data.SetCustomColour(i, wxColour(static_cast<unsigned long>(custom16[i] & 0xFFFFFFu)));
-  wxColourDialog dialog(Owner, &data);
-  if (dialog.ShowModal() != wxID_OK) return false;
-  const wxColourData& result = dialog.GetColourData();
-  color = static_cast<uint32_t>(result.GetColour().GetRGB()) & 0xFFFFFFu;
-  if (custom16 != nullptr)
-    for (int i = 0; i < 16; ++i) {
-      const wxColour custom = result.GetCustomColour(i);
-      if (custom.IsOk()) custom16[i] = static_cast<uint32_t>(custom.GetRGB()) & 0xFFFFFFu;
-    }
-  return true;
+  return RunColourDialog(Owner, color, custom16);
 }
 
 bool CWxWindowHost::PrintDialog(PrinterTarget& target) {
