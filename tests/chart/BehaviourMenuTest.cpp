@@ -6,7 +6,9 @@
 #include "BehaviourFixture.h"
 #include "furniture/LegendElement.h"
 #include "furniture/StaticNotesElement.h"
+#include "pages/ColorGradientDialog.h"
 #include "pages/TexturePage.h"
+#include "platform/headless/HeadlessDialogHost.h"
 #include "render/Colors.h"
 
 using namespace behaviour_test;
@@ -240,6 +242,31 @@ TEST_F(BehaviourMenuTest, DoubleClickOpensTheSheetWhoseTexturePageRecoloursTheWa
   EXPECT_EQ(Count(kBlue, {0, 0, kWidth, kHeight}), red);
   EXPECT_EQ(Window->GetModified(), 1);
   EXPECT_EQ(Sheets.PendingSteps(), 0u);
+}
+
+// The same through the controls a person uses: the Texture page's "&Color and Gradient" button
+// opens the colour dialog, whose first "..." takes the chosen colour; OK on the dialog and sheet.
+TEST_F(BehaviourMenuTest, ColourChosenInTheColourDialogRecoloursTheWall) {
+  CHeadlessDialogRunner dialogs;
+  SetDialogRunner(&dialogs);
+  dialogs.ScriptNextDialog([](CHeadlessDialogHost& dialog) {
+    dialog.ScriptColor(PackColor(0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(dialog.Click(kGradientColor1Button));
+    EXPECT_TRUE(dialog.Click(kGradientOkButton));
+  });
+  Sheets.ScriptChange(0, [this](ISheetPage&) {
+    CHeadlessDialogHost* page = Sheets.ShownDialog(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->Click(kTextureColorButton));
+  });
+  Sheets.ScriptOk();
+  DoubleClick(BackX, BackY);
+  SetDialogRunner(nullptr);
+
+  EXPECT_EQ(dialogs.Captions(), std::vector<std::string>{"Color and Gradient"});
+  EXPECT_EQ(Sheets.LastClose(), CHeadlessSheetHost::CloseKind::Ok);
+  EXPECT_EQ(ClientPixel(BackX, BackY), kBlue);
+  EXPECT_EQ(Count(kRed, {0, 0, kWidth, kHeight}), 0);
 }
 
 }  // namespace
