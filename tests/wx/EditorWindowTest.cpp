@@ -249,7 +249,7 @@ TEST_F(EditorWindowTest, ArrowKeyRotatesTheChart) {
 
 TEST_F(EditorWindowTest, MenuKeysMakeANewPieChart) {
   Window()->SetModified(0);
-  CChartWindow* old = Window();
+  ASSERT_NE(Frame->App().ChartType, kChartPie);
   Frame->Raise();
   Frame->Canvas()->SetFocus();
   Pump(100);
@@ -258,7 +258,8 @@ TEST_F(EditorWindowTest, MenuKeysMakeANewPieChart) {
   Simulator.Char('n');
   Pump(300);
   Simulator.Char('p');
-  ASSERT_TRUE(PumpUntil([&] { return Window() != old && Window() != nullptr; }));
+  // The new window may take the old one's address, so wait for the chart type instead.
+  ASSERT_TRUE(PumpUntil([&] { return Frame->App().ChartType == kChartPie && Window() != nullptr; }));
   Pump(200);
   EXPECT_EQ(Frame->App().ChartType, kChartPie);
   ASSERT_NE(Chart(), nullptr);
