@@ -10,26 +10,9 @@
 
 namespace {
 
-constexpr int kHelpBase = 0x8000 + kColorGradientTemplate;
-
-int HelpFor(int id) {
-  return static_cast<int>((static_cast<uint32_t>(kHelpBase) << 16) + static_cast<uint32_t>(id));
-}
-
 DialogControl Control(int id, ControlKind kind, const char* text, int x, int y, int width,
                       int height, uint32_t style = 0) {
-  DialogControl control;
-  control.Id = id;
-  control.Kind = kind;
-  control.Text = text;
-  control.X = x;
-  control.Y = y;
-  control.Width = width;
-  control.Height = height;
-  control.Style = style;
-  const bool operable = id > 0 && kind != ControlKind::Label && kind != ControlKind::GroupBox;
-  control.HelpContext = operable ? HelpFor(id) : 0;
-  return control;
+  return TemplateControl(kColorGradientTemplate, id, kind, text, x, y, width, height, style);
 }
 
 DialogTemplate BuildTemplate() {

@@ -8,26 +8,9 @@
 
 namespace {
 
-constexpr int kHelpBase = 0x8000 + kLightPageTemplate;
-
-int HelpFor(int id) {
-  return static_cast<int>((static_cast<uint32_t>(kHelpBase) << 16) + static_cast<uint32_t>(id));
-}
-
 DialogControl Control(int id, ControlKind kind, const char* text, int x, int y, int width,
                       int height, uint32_t style = 0) {
-  DialogControl control;
-  control.Id = id;
-  control.Kind = kind;
-  control.Text = text;
-  control.X = x;
-  control.Y = y;
-  control.Width = width;
-  control.Height = height;
-  control.Style = style;
-  const bool operable = id > 0 && kind != ControlKind::Label && kind != ControlKind::GroupBox;
-  control.HelpContext = operable ? HelpFor(id) : 0;
-  return control;
+  return TemplateControl(kLightPageTemplate, id, kind, text, x, y, width, height, style);
 }
 
 DialogTemplate BuildTemplate() {
@@ -68,26 +51,6 @@ DialogTemplate BuildTemplate() {
   c.push_back(
       Control(kLightDisabledCheck, ControlKind::CheckBox, "&Light Disabled", 170, 88, 80, 12));
   return page;
-}
-
-struct ArrowButton {
-  int Id;
-  int Icon;
-};
-
-// In the order the timer repeats them.
-constexpr ArrowButton kArrows[8] = {
-    {kLightMiddleLeft, kIconArrowLeft},        {kLightMiddleRight, kIconArrowRight},
-    {kLightTopCentre, kIconArrowUp},           {kLightBottomCentre, kIconArrowDown},
-    {kLightTopLeft, kIconArrowUpLeft},         {kLightTopRight, kIconArrowUpRight},
-    {kLightBottomLeft, kIconArrowDownLeft},    {kLightBottomRight, kIconArrowDownRight},
-};
-
-bool IsArrow(int id) {
-  for (const ArrowButton& arrow : kArrows) {
-    if (arrow.Id == id) return true;
-  }
-  return false;
 }
 
 // Validation order and messages of the colour edits; Row 0 ambient, 1 diffuse, 2 specular.
@@ -155,7 +118,12 @@ PixelBlock RenderLightBall(int width, const float direction[3]) {
   return ball;
 }
 
-CLightPage::CLightPage(const char* title) : CPropertyPage(kLightPageTemplate, title) {}
+CLightPage::CLightPage(const char* title)
+    : CArrowPicturePage(kLightPageTemplate, title, kLightPicture,
+                        {kLightTopLeft, kLightTopCentre, kLightTopRight, kLightMiddleLeft,
+                         kLightMiddleRight, kLightBottomLeft, kLightBottomCentre,
+                         kLightBottomRight},
+                        kLightTopLeft, kLightTopRight) {}
 
 const DialogTemplate* CLightPage::PageDialogTemplate() const {
   static const DialogTemplate page = BuildTemplate();
@@ -166,15 +134,13 @@ void CLightPage::OnInitDialog() {
   IDialogHost* window = GetWindow();
   if (!window) return;
   window->SetChecked(kLightDisabledCheck, Data.LightDisabled == 1);
-  for (const ArrowButton& arrow : kArrows) window->SetButtonIcon(arrow.Id, arrow.Icon);
   for (const ColourCheck& field : kColourChecks) {
     window->LimitText(field.Id, 4);
     SetFloatText(field.Id, RowOf(Data, field.Row)[field.Channel]);
   }
   window->AttachUpDown(kLightStepEdit, 1, 10, 1);
   SetIntText(kLightStepEdit, 1);
-  window->StartTimer(kLightRepeatTimer, 50);
-  for (const ArrowButton& arrow : kArrows) window->WantKeys(arrow.Id);
+  SetUpArrows();
   window->InvalidateControl(kLightPicture);
 }
 
@@ -249,79 +215,12 @@ void CLightPage::OnEditUpdate(int /*controlId*/) {
   if (GetWindow() && IsInitialised()) SetModified();
 }
 
-void CLightPage::OnTimer(int timerId) {
-  IDialogHost* window = GetWindow();
-  if (!window || timerId != kLightRepeatTimer) return;
-  for (const ArrowButton& arrow : kArrows) {
-    if (window->IsButtonDown(arrow.Id)) RunArrow(arrow.Id);
-  }
-}
-
-void CLightPage::OnLButtonDown(int /*keys*/, int x, int y) {
-  IDialogHost* window = GetWindow();
-  if (!window) return;
-  x = static_cast<int16_t>(x);
-  y = static_cast<int16_t>(y);
-  const ClientRect frame = window->ControlRect(kLightPicture);
-  if (x >= frame.left && x < frame.right && y >= frame.top && y < frame.bottom) {
-    DragOriginX = x - frame.left;
-    DragOriginY = y - frame.top;
-    window->CaptureMouse();
-    Dragging = true;
-  } else {
-    DragOriginX = 0;
-    DragOriginY = 0;
-  }
-}
-
-void CLightPage::OnLButtonUp(int /*keys*/, int /*x*/, int /*y*/) {
-  IDialogHost* window = GetWindow();
-  if (!window) return;
-  window->ReleaseMouse();
-  Dragging = false;
-}
-
-void CLightPage::OnMouseMove(int keys, int x, int y) {
-  IDialogHost* window = GetWindow();
-  if (!window) return;
-  x = static_cast<int16_t>(x);
-  y = static_cast<int16_t>(y);
-  const ClientRect frame = window->ControlRect(kLightPicture);
-  const bool inside = x >= frame.left && x < frame.right && y >= frame.top && y < frame.bottom;
-  Cursor = inside ? CursorShape::SizeAll : CursorShape::Arrow;
-  window->SetCursor(Cursor);
-  if (!(keys & MK_LBUTTON) || !Dragging) return;
-  const int dx = x - frame.left - DragOriginX;
-  const int dy = DragOriginY + frame.top - y;
+void CLightPage::DragBy(int dx, int dy) {
   TurnSize = std::clamp(static_cast<float>(dx) * 0.02f, -0.99f, 0.99f);
   Turn(2, 0, true);
   TurnSize = std::clamp(static_cast<float>(dy) * 0.02f, -0.99f, 0.99f);
   Turn(2, 1, true);
   PaintBall();
-  SetModified();
-  DragOriginX = x - frame.left;
-  DragOriginY = y - frame.top;
-}
-
-void CLightPage::OnSetCursor() {
-  if (IDialogHost* window = GetWindow()) window->SetCursor(Cursor);
-}
-
-void CLightPage::OnControlKey(int controlId, int virtualKey) {
-  if (!GetWindow() || !IsArrow(controlId)) return;
-  int button = 0;
-  switch (virtualKey) {
-    case kKeyUp: button = kLightTopCentre; break;
-    case kKeyDown: button = kLightBottomCentre; break;
-    case kKeyLeft: button = kLightMiddleLeft; break;
-    case kKeyRight: button = kLightMiddleRight; break;
-    case kKeyPageUp: button = kLightTopRight; break;
-    case kKeyPageDown: button = kLightTopLeft; break;
-    case kKeyHome: button = kLightTopLeft; break;
-    case kKeyEnd: button = kLightTopRight; break;
-    default: return;
-  }
-  RunArrow(button);
 }
 
 bool CLightPage::OnKillActive() {

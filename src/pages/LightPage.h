@@ -3,7 +3,7 @@
 // dragging in the picture, which shows a red ball lit from the current direction.
 #pragma once
 
-#include "pages/PropertyPage.h"
+#include "pages/ArrowPicturePage.h"
 #include "platform/DialogHost.h"
 
 constexpr int kLightPageTemplate = 2143;
@@ -33,11 +33,12 @@ enum LightPageControl {
   kLightBottomRight = 21103,
 };
 
-constexpr int kLightRepeatTimer = 1;
+constexpr int kLightRepeatTimer = CArrowPicturePage::kRepeatTimer;
 
 struct LightPageData {
-  float Direction[3] = {0.0f, 0.0f, -1.0f};  // x, y, z, from the light towards the chart; unit length
-  float Ambient[3] = {};                      // red, green, blue, 0 to 1
+  // x, y, z, from the light towards the chart; unit length
+  float Direction[3] = {0.0f, 0.0f, -1.0f};
+  float Ambient[3] = {};  // red, green, blue, 0 to 1
   float Diffuse[3] = {};
   float Specular[3] = {};
   int LightDisabled = 0;
@@ -47,7 +48,7 @@ struct LightPageData {
 // top, black outside the disc. The direction should have unit length.
 PixelBlock RenderLightBall(int width, const float direction[3]);
 
-class CLightPage : public CPropertyPage {
+class CLightPage : public CArrowPicturePage {
  public:
   explicit CLightPage(const char* title = "Light");
 
@@ -61,12 +62,6 @@ class CLightPage : public CPropertyPage {
   void OnPaint() override;
   void OnCommand(int controlId) override;
   void OnEditUpdate(int controlId) override;
-  void OnTimer(int timerId) override;
-  void OnLButtonDown(int keys, int x, int y) override;
-  void OnLButtonUp(int keys, int x, int y) override;
-  void OnMouseMove(int keys, int x, int y) override;
-  void OnSetCursor() override;
-  void OnControlKey(int controlId, int virtualKey) override;
   bool OnKillActive() override;
 
  protected:
@@ -75,13 +70,10 @@ class CLightPage : public CPropertyPage {
  private:
   // Turns the pair (p, q) of the direction by the current turn size.
   void Turn(int p, int q, bool negative);
-  void RunArrow(int buttonId);
+  void RunArrow(int buttonId) override;
+  void DragBy(int dx, int dy) override;
   void PaintBall();
 
   float TurnSize = 0.1f;  // sine of the turn angle; shared by the buttons and the mouse
-  int DragOriginX = 0;
-  int DragOriginY = 0;
-  bool Dragging = false;
-  CursorShape Cursor = CursorShape::Arrow;
   PixelBlock Picture;  // made at the first paint
 };

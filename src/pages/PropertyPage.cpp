@@ -97,6 +97,19 @@ std::string FormatFixed2(double value) {
 
 }  // namespace
 
+DialogControl TemplateControl(int templateNumber, int id, ControlKind kind, const char* text,
+                              int x, int y, int width, int height, uint32_t style) {
+  const bool operable = id > 0 && kind != ControlKind::Label && kind != ControlKind::GroupBox &&
+                        kind != ControlKind::Picture;
+  return DialogControl{id,     kind,  text, x, y, width, height,
+                       style, operable ? PageHelpContext(templateNumber, id) : 0};
+}
+
+DialogControl StaticControl(ControlKind kind, const char* text, int x, int y, int width,
+                            int height, uint32_t style) {
+  return DialogControl{-1, kind, text, x, y, width, height, style, 0};
+}
+
 void CopyPageText(char* buffer, size_t capacity, const char* text) {
   if (!buffer || capacity == 0) return;
   size_t n = text ? std::strlen(text) : 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pages/WindowObject.h"
+#include "platform/DialogHost.h"
 #include "platform/LogFont.h"
 #include "platform/PropertySheetHost.h"
 
@@ -21,6 +22,14 @@ constexpr int PageHelpContext(int templateNumber, int controlId) {
   return static_cast<int>(static_cast<uint32_t>(0x8000 + templateNumber) * 65536u +
                           static_cast<uint32_t>(controlId));
 }
+
+// A control of page template `templateNumber`. Controls the person operates get their help
+// context; labels, group boxes and pictures get none.
+DialogControl TemplateControl(int templateNumber, int id, ControlKind kind, const char* text,
+                              int x, int y, int width, int height, uint32_t style = 0);
+// A label or group box nobody addresses (id -1).
+DialogControl StaticControl(ControlKind kind, const char* text, int x, int y, int width,
+                            int height, uint32_t style = 0);
 
 // Copies text into a buffer of `capacity` characters, terminator included, cut to fit; null
 // copies "". Nothing for a null buffer or capacity 0.

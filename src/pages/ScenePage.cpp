@@ -25,26 +25,9 @@ double AngleOf(double x, double length) {
   return std::acos(ratio);
 }
 
-constexpr int kHelpBase = 0x8000 + kScenePageTemplate;
-
-int HelpFor(int id) {
-  return static_cast<int>((static_cast<uint32_t>(kHelpBase) << 16) + static_cast<uint32_t>(id));
-}
-
 DialogControl Control(int id, ControlKind kind, const char* text, int x, int y, int width,
                       int height, uint32_t style = 0) {
-  DialogControl control;
-  control.Id = id;
-  control.Kind = kind;
-  control.Text = text;
-  control.X = x;
-  control.Y = y;
-  control.Width = width;
-  control.Height = height;
-  control.Style = style;
-  const bool operable = id > 0 && kind != ControlKind::Label && kind != ControlKind::GroupBox;
-  control.HelpContext = operable ? HelpFor(id) : 0;
-  return control;
+  return TemplateControl(kScenePageTemplate, id, kind, text, x, y, width, height, style);
 }
 
 DialogTemplate BuildTemplate() {
@@ -66,26 +49,6 @@ DialogTemplate BuildTemplate() {
   c.push_back(Control(kSceneStepEdit, ControlKind::Edit, "", 114, 148, 30, 13));
   c.push_back(Control(kSceneReset, ControlKind::PushButton, "&Reset", 172, 24, 50, 14));
   return page;
-}
-
-struct ArrowButton {
-  int Id;
-  int Icon;
-};
-
-// In the order the timer repeats them.
-constexpr ArrowButton kArrows[8] = {
-    {kSceneMiddleLeft, kIconArrowLeft},      {kSceneMiddleRight, kIconArrowRight},
-    {kSceneTopCentre, kIconArrowUp},         {kSceneBottomCentre, kIconArrowDown},
-    {kSceneTopLeft, kIconArrowUpLeft},       {kSceneTopRight, kIconArrowUpRight},
-    {kSceneBottomLeft, kIconArrowDownLeft},  {kSceneBottomRight, kIconArrowDownRight},
-};
-
-bool IsArrow(int id) {
-  for (const ArrowButton& arrow : kArrows) {
-    if (arrow.Id == id) return true;
-  }
-  return false;
 }
 
 struct Vertex {
@@ -135,7 +98,14 @@ constexpr Face kFaces[3][2] = {
 
 }  // namespace
 
-CScenePage::CScenePage(const char* title) : CPropertyPage(kScenePageTemplate, title) { ResetBox(); }
+CScenePage::CScenePage(const char* title)
+    : CArrowPicturePage(kScenePageTemplate, title, kScenePicture,
+                        {kSceneTopLeft, kSceneTopCentre, kSceneTopRight, kSceneMiddleLeft,
+                         kSceneMiddleRight, kSceneBottomLeft, kSceneBottomCentre,
+                         kSceneBottomRight},
+                        kSceneBottomRight, kSceneBottomLeft) {
+  ResetBox();
+}
 
 void CScenePage::ResetBox() { std::memcpy(Box, kInitialBox, sizeof Box); }
 
@@ -222,12 +192,10 @@ const DialogTemplate* CScenePage::PageDialogTemplate() const {
 void CScenePage::OnInitDialog() {
   IDialogHost* window = GetWindow();
   if (!window) return;
-  for (const ArrowButton& arrow : kArrows) window->SetButtonIcon(arrow.Id, arrow.Icon);
   window->AttachUpDown(kSceneStepEdit, 1, 100, 10);
   SetIntText(kSceneStepEdit, 10);
   // The box already stands as SetData turned it.
-  window->StartTimer(kSceneRepeatTimer, 50);
-  for (const ArrowButton& arrow : kArrows) window->WantKeys(arrow.Id);
+  SetUpArrows();
   window->InvalidateControl(kScenePicture);
 }
 
@@ -270,6 +238,12 @@ void CScenePage::RunArrow(int buttonId) {
   SetModified();
 }
 
+void CScenePage::DragBy(int dx, int dy) {
+  TurnBox(3, dx * 0.02);
+  TurnBox(2, dy * 0.02);
+  PaintBox();
+}
+
 void CScenePage::OnCommand(int controlId) {
   if (!GetWindow()) return;
   if (IsArrow(controlId)) {
@@ -281,75 +255,3 @@ void CScenePage::OnCommand(int controlId) {
   }
 }
 
-void CScenePage::OnTimer(int timerId) {
-  IDialogHost* window = GetWindow();
-  if (!window || timerId != kSceneRepeatTimer) return;
-  for (const ArrowButton& arrow : kArrows) {
-    if (window->IsButtonDown(arrow.Id)) RunArrow(arrow.Id);
-  }
-}
-
-void CScenePage::OnLButtonDown(int /*keys*/, int x, int y) {
-  IDialogHost* window = GetWindow();
-  if (!window) return;
-  x = static_cast<int16_t>(x);
-  y = static_cast<int16_t>(y);
-  const ClientRect frame = window->ControlRect(kScenePicture);
-  if (x >= frame.left && x < frame.right && y >= frame.top && y < frame.bottom) {
-    DragOriginX = x - frame.left;
-    DragOriginY = y - frame.top;
-    window->CaptureMouse();
-    Dragging = true;
-  } else {
-    DragOriginX = 0;
-    DragOriginY = 0;
-  }
-}
-
-void CScenePage::OnLButtonUp(int /*keys*/, int /*x*/, int /*y*/) {
-  IDialogHost* window = GetWindow();
-  if (!window) return;
-  window->ReleaseMouse();
-  Dragging = false;
-}
-
-void CScenePage::OnMouseMove(int keys, int x, int y) {
-  IDialogHost* window = GetWindow();
-  if (!window) return;
-  x = static_cast<int16_t>(x);
-  y = static_cast<int16_t>(y);
-  const ClientRect frame = window->ControlRect(kScenePicture);
-  const bool inside = x >= frame.left && x < frame.right && y >= frame.top && y < frame.bottom;
-  Cursor = inside ? CursorShape::SizeAll : CursorShape::Arrow;
-  window->SetCursor(Cursor);
-  if (!(keys & MK_LBUTTON) || !Dragging) return;
-  const int dx = x - frame.left - DragOriginX;
-  const int dy = DragOriginY + frame.top - y;
-  TurnBox(3, dx * 0.02);
-  TurnBox(2, dy * 0.02);
-  PaintBox();
-  SetModified();
-  DragOriginX = x - frame.left;
-  DragOriginY = y - frame.top;
-}
-
-void CScenePage::OnSetCursor() {
-  if (IDialogHost* window = GetWindow()) window->SetCursor(Cursor);
-}
-
-void CScenePage::OnControlKey(int controlId, int virtualKey) {
-  if (!GetWindow() || !IsArrow(controlId)) return;
-  int button = 0;
-  switch (virtualKey) {
-    case kKeyUp: button = kSceneTopCentre; break;
-    case kKeyDown: button = kSceneBottomCentre; break;
-    case kKeyLeft: button = kSceneMiddleLeft; break;
-    case kKeyRight: button = kSceneMiddleRight; break;
-    case kKeyPageUp: button = kSceneTopRight; break;
-    case kKeyPageDown: button = kSceneBottomRight; break;
-    case kKeyHome: button = kSceneTopLeft; break;
-    case kKeyEnd: button = kSceneBottomLeft; break;
-    default: return;
-  }
-  RunArrow(button);
-}

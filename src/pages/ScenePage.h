@@ -2,7 +2,7 @@
 // eight arrow buttons, the arrow keys or by dragging in the picture.
 #pragma once
 
-#include "pages/PropertyPage.h"
+#include "pages/ArrowPicturePage.h"
 #include "platform/DialogHost.h"
 
 constexpr int kScenePageTemplate = 2144;
@@ -23,7 +23,7 @@ enum ScenePageControl {
   kScenePicture = 1025,
 };
 
-constexpr int kSceneRepeatTimer = 1;
+constexpr int kSceneRepeatTimer = CArrowPicturePage::kRepeatTimer;
 constexpr int kScenePictureSize = 300;  // pixels across and down of the composed picture
 
 // Radians: the box is turned by A about axis 2, then by B about axis 3, then by C about axis 1.
@@ -33,7 +33,7 @@ struct ScenePageData {
   float C = 0.0f;
 };
 
-class CScenePage : public CPropertyPage {
+class CScenePage : public CArrowPicturePage {
  public:
   explicit CScenePage(const char* title = "Scene");
 
@@ -57,25 +57,16 @@ class CScenePage : public CPropertyPage {
   void OnInitDialog() override;
   void OnPaint() override;
   void OnCommand(int controlId) override;
-  void OnTimer(int timerId) override;
-  void OnLButtonDown(int keys, int x, int y) override;
-  void OnLButtonUp(int keys, int x, int y) override;
-  void OnMouseMove(int keys, int x, int y) override;
-  void OnSetCursor() override;
-  void OnControlKey(int controlId, int virtualKey) override;
 
  protected:
   double Box[8][3] = {};
 
  private:
-  void RunArrow(int buttonId);
+  void RunArrow(int buttonId) override;
+  void DragBy(int dx, int dy) override;
   void PaintBox();
 
   double TurnAngle = 0.0;
   int TurnAxis = 1;
   float StepAngle = 0.0f;
-  int DragOriginX = 0;
-  int DragOriginY = 0;
-  bool Dragging = false;
-  CursorShape Cursor = CursorShape::Arrow;
 };

@@ -24,14 +24,6 @@ constexpr const char* kStyles[] = {"Regular", "Bold", "Italic", "Bold Italic"};
 constexpr int kStyleBold = 1;
 constexpr int kStyleItalic = 2;
 
-DialogControl Control(int templateNumber, int id, ControlKind kind, const char* text, int x,
-                      int y, int width, int height, uint32_t style = 0) {
-  const bool operable = kind != ControlKind::Label && kind != ControlKind::GroupBox &&
-                        kind != ControlKind::Picture && id > 0;
-  return DialogControl{id, kind, text, x, y, width, height, style,
-                       operable ? PageHelpContext(templateNumber, id) : 0};
-}
-
 // a * b / c rounded to the nearest integer, halves away from zero; -1 for c == 0.
 int MulDiv(int a, int b, int c) {
   if (c == 0) return -1;
@@ -56,28 +48,30 @@ const DialogTemplate& TextFontTemplate() {
     DialogTemplate d;
     d.Number = t;
     d.Controls = {
-        Control(t, kFontPageTextLabel, ControlKind::Label, "&Text:", 7, 7, 286, 10),
-        Control(t, kFontPageTextBox, ControlKind::Edit, "", 7, 18, 286, 14),
-        Control(t, -1, ControlKind::Label, "&Font:", 7, 38, 110, 10),
-        Control(t, kFontPageFaceBox, ControlKind::Edit, "", 7, 49, 110, 12, kReadOnly),
-        Control(t, kFontPageFaceList, ControlKind::ListBox, "", 7, 62, 110, 60, kSorted),
-        Control(t, -1, ControlKind::Label, "Font St&yle:", 124, 38, 70, 10),
-        Control(t, kFontPageStyleBox, ControlKind::Edit, "", 124, 49, 70, 12, kReadOnly),
-        Control(t, kFontPageStyleList, ControlKind::ListBox, "", 124, 62, 70, 60),
-        Control(t, -1, ControlKind::Label, "&Size:", 201, 38, 40, 10),
-        Control(t, kFontPageSizeBox, ControlKind::Edit, "", 201, 49, 40, 12, kDigitsOnly),
-        Control(t, kFontPageSizeList, ControlKind::ListBox, "", 201, 62, 40, 60),
-        Control(t, kFontPageColor, ControlKind::PushButton, "Co&lor", 248, 49, 45, 14),
-        Control(t, -1, ControlKind::GroupBox, "Orientation", 7, 126, 80, 38),
-        Control(t, kFontPageHorizontal, ControlKind::RadioButton, "H&orizontal", 13, 137, 70, 10,
-                kGroupStart),
-        Control(t, kFontPageVertical, ControlKind::RadioButton, "Ve&rtical", 13, 149, 70, 10),
-        Control(t, kFontPageAutoSize, ControlKind::CheckBox, "&Auto Size", 94, 128, 70, 10,
-                kGroupStart),
-        Control(t, kFontPageVertCenter, ControlKind::CheckBox, "&Vert. Center", 94, 140, 70, 10),
-        Control(t, kFontPageHorizCenter, ControlKind::CheckBox, "&Horiz. Center", 94, 152, 70,
-                10),
-        Control(t, kFontPageSample, ControlKind::Picture, "", 171, 126, 122, 38),
+        TemplateControl(t, kFontPageTextLabel, ControlKind::Label, "&Text:", 7, 7, 286, 10),
+        TemplateControl(t, kFontPageTextBox, ControlKind::Edit, "", 7, 18, 286, 14),
+        TemplateControl(t, -1, ControlKind::Label, "&Font:", 7, 38, 110, 10),
+        TemplateControl(t, kFontPageFaceBox, ControlKind::Edit, "", 7, 49, 110, 12, kReadOnly),
+        TemplateControl(t, kFontPageFaceList, ControlKind::ListBox, "", 7, 62, 110, 60, kSorted),
+        TemplateControl(t, -1, ControlKind::Label, "Font St&yle:", 124, 38, 70, 10),
+        TemplateControl(t, kFontPageStyleBox, ControlKind::Edit, "", 124, 49, 70, 12, kReadOnly),
+        TemplateControl(t, kFontPageStyleList, ControlKind::ListBox, "", 124, 62, 70, 60),
+        TemplateControl(t, -1, ControlKind::Label, "&Size:", 201, 38, 40, 10),
+        TemplateControl(t, kFontPageSizeBox, ControlKind::Edit, "", 201, 49, 40, 12, kDigitsOnly),
+        TemplateControl(t, kFontPageSizeList, ControlKind::ListBox, "", 201, 62, 40, 60),
+        TemplateControl(t, kFontPageColor, ControlKind::PushButton, "Co&lor", 248, 49, 45, 14),
+        TemplateControl(t, -1, ControlKind::GroupBox, "Orientation", 7, 126, 80, 38),
+        TemplateControl(t, kFontPageHorizontal, ControlKind::RadioButton, "H&orizontal", 13, 137,
+                        70, 10, kGroupStart),
+        TemplateControl(t, kFontPageVertical, ControlKind::RadioButton, "Ve&rtical", 13, 149, 70,
+                        10),
+        TemplateControl(t, kFontPageAutoSize, ControlKind::CheckBox, "&Auto Size", 94, 128, 70, 10,
+                        kGroupStart),
+        TemplateControl(t, kFontPageVertCenter, ControlKind::CheckBox, "&Vert. Center", 94, 140, 70,
+                        10),
+        TemplateControl(t, kFontPageHorizCenter, ControlKind::CheckBox, "&Horiz. Center", 94, 152,
+                        70, 10),
+        TemplateControl(t, kFontPageSample, ControlKind::Picture, "", 171, 126, 122, 38),
     };
     return d;
   }();
@@ -90,25 +84,26 @@ const DialogTemplate& TextListFontTemplate() {
     DialogTemplate d;
     d.Number = t;
     d.Controls = {
-        Control(t, kFontPageTextLabel, ControlKind::Label, "&Text:", 7, 7, 100, 10),
-        Control(t, kFontPageListTextBox, ControlKind::Edit, "", 7, 18, 100, 14),
-        Control(t, kFontPageLineList, ControlKind::ListBox, "", 7, 35, 100, 128),
-        Control(t, -1, ControlKind::Label, "&Font:", 114, 7, 80, 10),
-        Control(t, kFontPageFaceBox, ControlKind::Edit, "", 114, 18, 80, 12, kReadOnly),
-        Control(t, kFontPageFaceList, ControlKind::ListBox, "", 114, 31, 80, 70, kSorted),
-        Control(t, -1, ControlKind::Label, "Font St&yle:", 198, 7, 52, 10),
-        Control(t, kFontPageStyleBox, ControlKind::Edit, "", 198, 18, 52, 12, kReadOnly),
-        Control(t, kFontPageStyleList, ControlKind::ListBox, "", 198, 31, 52, 70),
-        Control(t, -1, ControlKind::Label, "&Size:", 254, 7, 39, 10),
-        Control(t, kFontPageSizeBox, ControlKind::Edit, "", 254, 18, 39, 12, kDigitsOnly),
-        Control(t, kFontPageSizeList, ControlKind::ListBox, "", 254, 31, 39, 70),
-        Control(t, kFontPageAutoSize, ControlKind::CheckBox, "&Auto Size", 114, 107, 70, 10),
-        Control(t, kFontPageVertCenter, ControlKind::CheckBox, "&Vert. Center", 114, 119, 70,
-                10),
-        Control(t, kFontPageHorizCenter, ControlKind::CheckBox, "&Horiz. Center", 114, 131, 70,
-                10),
-        Control(t, kFontPageColor, ControlKind::PushButton, "&Color", 114, 147, 60, 14),
-        Control(t, kFontPageSample, ControlKind::Picture, "", 188, 107, 105, 56),
+        TemplateControl(t, kFontPageTextLabel, ControlKind::Label, "&Text:", 7, 7, 100, 10),
+        TemplateControl(t, kFontPageListTextBox, ControlKind::Edit, "", 7, 18, 100, 14),
+        TemplateControl(t, kFontPageLineList, ControlKind::ListBox, "", 7, 35, 100, 128),
+        TemplateControl(t, -1, ControlKind::Label, "&Font:", 114, 7, 80, 10),
+        TemplateControl(t, kFontPageFaceBox, ControlKind::Edit, "", 114, 18, 80, 12, kReadOnly),
+        TemplateControl(t, kFontPageFaceList, ControlKind::ListBox, "", 114, 31, 80, 70, kSorted),
+        TemplateControl(t, -1, ControlKind::Label, "Font St&yle:", 198, 7, 52, 10),
+        TemplateControl(t, kFontPageStyleBox, ControlKind::Edit, "", 198, 18, 52, 12, kReadOnly),
+        TemplateControl(t, kFontPageStyleList, ControlKind::ListBox, "", 198, 31, 52, 70),
+        TemplateControl(t, -1, ControlKind::Label, "&Size:", 254, 7, 39, 10),
+        TemplateControl(t, kFontPageSizeBox, ControlKind::Edit, "", 254, 18, 39, 12, kDigitsOnly),
+        TemplateControl(t, kFontPageSizeList, ControlKind::ListBox, "", 254, 31, 39, 70),
+        TemplateControl(t, kFontPageAutoSize, ControlKind::CheckBox, "&Auto Size", 114, 107, 70,
+                        10),
+        TemplateControl(t, kFontPageVertCenter, ControlKind::CheckBox, "&Vert. Center", 114, 119,
+                        70, 10),
+        TemplateControl(t, kFontPageHorizCenter, ControlKind::CheckBox, "&Horiz. Center", 114, 131,
+                        70, 10),
+        TemplateControl(t, kFontPageColor, ControlKind::PushButton, "&Color", 114, 147, 60, 14),
+        TemplateControl(t, kFontPageSample, ControlKind::Picture, "", 188, 107, 105, 56),
     };
     return d;
   }();

@@ -23,30 +23,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kHelpBase = 0x8000 + kTexturePageTemplate;
 constexpr uint32_t kWindowColor = 0xFFFFFF;
 // Thumbnails and previews skip picture files larger than this.
 constexpr std::uintmax_t kMaxPictureFileBytes = 64u << 20;
 
-int HelpFor(int id) {
-  return static_cast<int>((static_cast<uint32_t>(kHelpBase) << 16) + static_cast<uint32_t>(id));
-}
-
 DialogControl Control(int id, ControlKind kind, const char* text, int x, int y, int width,
                       int height, uint32_t style = 0) {
-  DialogControl control;
-  control.Id = id;
-  control.Kind = kind;
-  control.Text = text;
-  control.X = x;
-  control.Y = y;
-  control.Width = width;
-  control.Height = height;
-  control.Style = style;
-  const bool operable = id > 0 && kind != ControlKind::Label && kind != ControlKind::GroupBox &&
-                        kind != ControlKind::Picture;
-  control.HelpContext = operable ? HelpFor(id) : 0;
-  return control;
+  return TemplateControl(kTexturePageTemplate, id, kind, text, x, y, width, height, style);
 }
 
 DialogTemplate BuildTemplate() {
@@ -217,14 +200,18 @@ void DrawText(PixelBlock& block, const IFont& font, const char* text, int x, int
   }
 }
 
-bool IsPowerOfTwoSide(int32_t side) { return side >= 2 && side <= 1024 && (side & (side - 1)) == 0; }
+bool IsPowerOfTwoSide(int32_t side) {
+  return side >= 2 && side <= 1024 && (side & (side - 1)) == 0;
+}
 
 int32_t ReadLe32(const uint8_t* p) {
   return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
                               (uint32_t{p[3]} << 24));
 }
 
-std::string SystemText(int error) { return std::error_code(error, std::generic_category()).message(); }
+std::string SystemText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
 
 constexpr const char* kInvalidTypeText = "The texture file is not JPEG nor BMP type.";
 constexpr const char* kInvalidSizeText =
@@ -375,7 +362,8 @@ void CTexturePage::PaintPreview() {
     Blit(area, 1, 1,
          ComputeFillPreview(n, CurrentCode(), Data.Color1, Data.Color2, GradientSwitch, true));
     const char* text = "Transparent";
-    if (std::unique_ptr<IFont> font = FontRasterizer().CreateFont(PageFont(), host.PixelsPerInch())) {
+    if (std::unique_ptr<IFont> font =
+            FontRasterizer().CreateFont(PageFont(), host.PixelsPerInch())) {
       const int textWidth = font->Extent(text, static_cast<int>(std::strlen(text))).cx;
       DrawText(area, *font, text, (width - textWidth) / 2, height / 2 - 4);
     }
