@@ -3,6 +3,8 @@
 // as initialised. Tests act on Host as the person would and read the page's data afterwards.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "pages/PropertyPage.h"
 #include "platform/headless/HeadlessDialogHost.h"
 
@@ -18,6 +20,9 @@ struct ShownPage {
     Host.PaintIfInvalid();
   }
   ~ShownPage() {
+    // A page addresses only controls its own template has.
+    EXPECT_TRUE(Host.UnknownIds().empty())
+        << "first unknown control id: " << *Host.UnknownIds().begin();
     Shown.BindWindow(nullptr);
     Shown.SetInitialised(false);
   }

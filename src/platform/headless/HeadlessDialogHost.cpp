@@ -48,12 +48,16 @@ CHeadlessDialogHost::~CHeadlessDialogHost() = default;
 
 CHeadlessDialogHost::ControlState* CHeadlessDialogHost::State(int id) {
   auto it = Controls.find(id);
-  return it == Controls.end() ? nullptr : &it->second;
+  if (it != Controls.end()) return &it->second;
+  UnknownIdsSeen.insert(id);
+  return nullptr;
 }
 
 const CHeadlessDialogHost::ControlState* CHeadlessDialogHost::State(int id) const {
   auto it = Controls.find(id);
-  return it == Controls.end() ? nullptr : &it->second;
+  if (it != Controls.end()) return &it->second;
+  UnknownIdsSeen.insert(id);
+  return nullptr;
 }
 
 bool CHeadlessDialogHost::Usable(const ControlState* state) const {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,8 @@ class CHeadlessDialogHost : public IDialogHost {
   bool Ended() const { return EndResult.has_value(); }
   int EndedWith() const { return EndResult.value_or(-1); }
   int Invalidations() const { return InvalidateCount; }
+  // Ids asked for that the template has no control for (a page addressing a control it lacks).
+  const std::set<int>& UnknownIds() const { return UnknownIdsSeen; }
   // Selected text range of the focused edit: the whole text after FocusAndSelectAll.
   bool AllSelected(int id) const;
 
@@ -166,6 +169,7 @@ class CHeadlessDialogHost : public IDialogHost {
   IDialogHandler& Handler;
   std::map<int, ControlState> Controls;
   std::map<int, int> Timers;  // id -> interval
+  mutable std::set<int> UnknownIdsSeen;
   int Focus = 0;
   bool MouseCaptured = false;
   CursorShape CurrentCursor = CursorShape::Arrow;
