@@ -22,6 +22,9 @@ std::string CurrentDirectory() {
   return buffer.data();
 }
 
+}  // namespace
+
+// Outside the anonymous namespace: the application macro defines wxGetApp() for it.
 class CVelmarApp : public wxApp {
  public:
   bool OnInit() override {
@@ -33,8 +36,6 @@ class CVelmarApp : public wxApp {
     return frame->Start(CurrentDirectory());
   }
 };
-
-}  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(CVelmarApp);
 

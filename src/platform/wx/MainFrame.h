@@ -50,6 +50,7 @@ class CMainFrame : public wxFrame, public IMainWindow {
   // IMainWindow
   IWindowHost* Host() override;
   IGLSurface* Surface() override;
+  using wxFrame::SetTitle;  // the toolkit's own overload stays visible
   void SetTitle(const std::string& title) override;
   void PostCommand(int command) override;
   void DestroyWindow() override;
