@@ -24,12 +24,15 @@
 #include "core/Element.h"
 #include "platform/wx/ChartCanvas.h"
 #include "platform/wx/MainFrame.h"
+#include "data/BarDataElement.h"
+#include "platform/wx/WxDialogHost.h"
 #include "platform/wx/WxDialogs.h"
 #include "platform/wx/WxGLSurface.h"
 #include "platform/wx/WxSheetHost.h"
 #include "platform/wx/WxWindowHost.h"
 #include <wx/propdlg.h>
 #include <wx/bookctrl.h>
+#include <wx/textctrl.h>
 
 using guitest::Pump;
 using guitest::PumpUntil;
@@ -366,6 +369,51 @@ TEST_F(EditorWindowTest, F1OpensTheHelpContents) {
   ASSERT_TRUE(PumpUntil([] { return HelpWindow() != nullptr && HelpWindow()->IsShown(); }, 3000));
   HelpWindow()->Close(true);
   Pump(100);
+}
+
+// The whole way a person reshapes a bar: double-click it, pick the "Bar element" tab, type a radius
+// of 0 into "&Radius:", OK. The bar takes the radius and is drawn anew.
+TEST_F(EditorWindowTest, RadiusTypedOnTheBarPageReshapesTheBar) {
+  constexpr int kBarPageRadiusEdit = 21085;
+  int x = 0, y = 0;
+  ASSERT_TRUE(FindPointOf(kClass3DBarDataElement, x, y));
+  auto* bar = static_cast<C3DBarDataElement*>(Window()->FindElementAt(x, y, kPickSelect));
+  Window()->SetSelectedElement(nullptr);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_GT(bar->BarCornerRadius, 0.0f);
+  const wxImage before = PaintedScreen();
+
+  bool typed = false;
+  guitest::WhenModal(700, [&] {
+    wxPropertySheetDialog* dialog = Frame->SheetHostOf()->RunningDialog();
+    if (dialog == nullptr) return;
+    wxBookCtrlBase* book = dialog->GetBookCtrl();
+    int tab = -1;
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+      if (book->GetPageText(i) == "Bar element") tab = static_cast<int>(i);
+    if (tab >= 0) {
+      book->SetSelection(static_cast<size_t>(tab));
+      Pump(300);
+      if (CWxDialogHost* host = Frame->SheetHostOf()->PageHost(tab)) {
+        auto* edit = static_cast<wxTextCtrl*>(host->ControlWindow(kBarPageRadiusEdit));
+        edit->SetFocus();
+        edit->SelectAll();
+        Pump(100);
+        Simulator.Text("0");
+        typed = PumpUntil([&] { return host->GetText(kBarPageRadiusEdit) == "0"; }, 2000);
+      }
+    }
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    dialog->GetEventHandler()->ProcessEvent(ok);
+  });
+  Simulator.MouseMove(ScreenPoint(x, y));
+  Pump(100);
+  Simulator.MouseDblClick();
+  ASSERT_TRUE(PumpUntil([&] { return typed && Frame->SheetHostOf()->RunningDialog() == nullptr; },
+                        5000));
+  EXPECT_FLOAT_EQ(bar->BarCornerRadius, 0.0f);
+  EXPECT_TRUE(Window()->GetModified());
+  EXPECT_LT(MatchingShare(PaintedScreen(), before, 0), 0.999) << "the bar was not drawn anew";
 }
 
 }  // namespace
