@@ -64,10 +64,6 @@ constexpr int kShadingRadios[6] = {kShadingHorizontalRadio,   kShadingVerticalRa
 constexpr int kVariantPreviews[4] = {kVariantPreview1, kVariantPreview2, kVariantPreview3,
                                      kVariantPreview4};
 
-// The colours every colour choice of the program shares would live with the pages' chooser; the
-// dialog keeps its own set while it has none to borrow.
-uint32_t g_customColors[16] = {};
-
 bool IsAnyOf(int code, std::initializer_list<int> codes) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
@@ -282,7 +278,7 @@ void CColorGradientDialog::OnCommand(int controlId) {
     case kGradientColor2Button: {
       uint32_t& color = controlId == kGradientColor1Button ? Color1 : Color2;
       uint32_t chosen = color;
-      if (Window->ChooseColor(chosen, g_customColors)) color = chosen;
+      if (Window->ChooseColor(chosen, SharedCustomColors())) color = chosen;
       break;
     }
     case kGradientSolidRadio:

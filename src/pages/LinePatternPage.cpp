@@ -39,7 +39,7 @@ const DialogTemplate& LinePatternTemplate() {
     for (int i = 0; i < kLinePatternPositions; ++i) {
       // Each position is a radio button of its own group: the page decides its state.
       t.Controls.push_back(Operable(kFirstPatternButton + i, ControlKind::RadioButton, "",
-                                    15 + i * 12, 15, 10, 10, kGroupStart));
+                                    15 + i * 12, 14, 12, 12, kGroupStart));
     }
     const DialogControl rest[] = {
         Static(ControlKind::Picture, "", 13, 32, 190, 27, kPreviewField),

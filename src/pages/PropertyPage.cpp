@@ -227,6 +227,8 @@ void CPropertyPage::SetControlFont(int controlId) {
   if (Window) Window->SetControlFont(controlId, Font);
 }
 
+uint32_t* SharedCustomColors() { return g_customColors; }
+
 uint32_t CPropertyPage::ChooseColorFor(uint32_t initial) {
   if (!Window) return initial;
   uint32_t color = initial;

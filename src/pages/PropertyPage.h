@@ -23,6 +23,10 @@ constexpr int PageHelpContext(int templateNumber, int controlId) {
                           static_cast<uint32_t>(controlId));
 }
 
+// The 16 custom colours of the colour chooser, shared by every colour choice of the program run
+// (they start black and keep what the person defines).
+uint32_t* SharedCustomColors();
+
 // A control of page template `templateNumber`. Controls the person operates get their help
 // context; labels, group boxes and pictures get none.
 DialogControl TemplateControl(int templateNumber, int id, ControlKind kind, const char* text,

@@ -156,10 +156,15 @@ wxFont FontOf(const LogFont& font) {
 
 // Template buttons have the size their template gives, often less than the theme's padding
 // needs: without it their text would be cut away.
+// Radio buttons and check boxes likewise: an unlabelled radio button may be little wider than its
+// indicator.
 void MakeCompact(wxWindow* button) {
   static GtkCssProvider* const provider = [] {
     GtkCssProvider* css = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(css, "button { min-height: 0; min-width: 0; padding: 0 2px; }",
+    gtk_css_provider_load_from_data(css,
+                                    "button { min-height: 0; min-width: 0; padding: 0 2px; }"
+                                    "radiobutton, checkbutton { min-height: 0; padding: 0; }"
+                                    "radiobutton radio, checkbutton check { margin: 0 2px 0 0; }",
                                     -1, nullptr);
     return css;
   }();
@@ -476,15 +481,18 @@ void CWxDialogHost::Build() {
         break;
       case ControlKind::CheckBox:
         item.Window = new wxCheckBox(PanelWindow, wxID_ANY, Wx(d.Text), pos, size);
+        MakeCompact(item.Window);
         break;
       case ControlKind::RadioButton: {
         if (groupLeader == nullptr || (d.Style & kGroupStart)) {
-          groupLeader = new wxRadioButton(PanelWindow, wxID_ANY, wxString(), pos, wxSize(1, 1),
-                                          wxRB_GROUP);
+          // Made hidden, so GTK never lays it out.
+          groupLeader = new wxRadioButton();
           groupLeader->Hide();
+          groupLeader->Create(PanelWindow, wxID_ANY, wxString(), pos, wxDefaultSize, wxRB_GROUP);
         }
         item.NoneChecked = groupLeader;
         auto* radio = new wxRadioButton(PanelWindow, wxID_ANY, Wx(d.Text), pos, size);
+        MakeCompact(radio);
         item.Window = radio;
         break;
       }
