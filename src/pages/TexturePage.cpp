@@ -349,7 +349,9 @@ void CTexturePage::OnPaint() {
 }
 
 void CTexturePage::PaintPreview() {
-  if (!Window || Pictures.empty()) return;
+  // A texture needs a picture; a colour fill is shown whether or not there are pictures.
+  const bool texture = Data.Mode == kTextureModeTexture || Data.Mode == kTextureModeColored;
+  if (!Window || (texture && !Data.Transparent && Pictures.empty())) return;
   IDialogHost& host = *Window;
   const ClientRect rect = host.ControlRect(kTexturePreview);
   const int width = rect.right - rect.left - 6;
@@ -367,7 +369,7 @@ void CTexturePage::PaintPreview() {
       const int textWidth = font->Extent(text, static_cast<int>(std::strlen(text))).cx;
       DrawText(area, *font, text, (width - textWidth) / 2, height / 2 - 4);
     }
-  } else if (Data.Mode == kTextureModeTexture || Data.Mode == kTextureModeColored) {
+  } else if (texture) {
     int index = host.ListSelection(kTextureList);
     if (index < 0 || index >= static_cast<int>(Pictures.size())) index = 0;
     const std::string& name = Pictures[static_cast<size_t>(index)];

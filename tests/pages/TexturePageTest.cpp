@@ -269,7 +269,7 @@ TEST_F(TexturePageUiTest, ListsThumbnailsAndSelectsTheFileIgnoringCase) {
   EXPECT_STREQ(page.GetData().FileName, "A.BMP");
 }
 
-TEST_F(TexturePageUiTest, UnknownFileSelectsTheLastAndAnEmptyDirectoryShowsNothing) {
+TEST_F(TexturePageUiTest, UnknownFileSelectsTheLastAndAnEmptyDirectoryListsNothing) {
   WriteBmp(Textures + "/a.bmp", 2, 2);
   WriteBmp(Textures + "/c.bmp", 2, 2);
   {
@@ -280,12 +280,25 @@ TEST_F(TexturePageUiTest, UnknownFileSelectsTheLastAndAnEmptyDirectoryShowsNothi
     EXPECT_FALSE(shown.Host.IsEnabled(kTextureList));
     EXPECT_TRUE(shown.Host.IsEnabled(kTextureColorButton));
   }
+  {
+    // Without pictures a texture has nothing to show, but a colour fill is still previewed.
+    CTexturePage page;
+    page.SetData(DataWithMode(kTextureModeTexture, "a.bmp"));
+    page.SetTexturesDirectory(Root + "/missing");
+    ShownPage<CTexturePage> shown(page);
+    EXPECT_EQ(shown.Host.ListCount(kTextureList), 0);
+    EXPECT_EQ(shown.Host.Picture(kTexturePreview), nullptr);
+  }
   CTexturePage page;
-  page.SetData(DataWithMode(kTextureModeNone));
+  TexturePageData data = DataWithMode(kTextureModeNone);
+  data.Color1 = Packed(255, 0, 0);
+  data.FillStyle = 40;
+  page.SetData(data);
   page.SetTexturesDirectory(Root + "/missing");
   ShownPage<CTexturePage> shown(page);
-  EXPECT_EQ(shown.Host.ListCount(kTextureList), 0);
-  EXPECT_EQ(shown.Host.Picture(kTexturePreview), nullptr);
+  const PixelBlock* preview = shown.Host.Picture(kTexturePreview);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->At(preview->Width / 2, preview->Height / 2), 0xFF0000u);
 }
 
 TEST_F(TexturePageUiTest, TransparentDisablesColoursAndListAndShowsTheGreyedFill) {
