@@ -416,4 +416,20 @@ TEST_F(EditorWindowTest, RadiusTypedOnTheBarPageReshapesTheBar) {
   EXPECT_LT(MatchingShare(PaintedScreen(), before, 0), 0.999) << "the bar was not drawn anew";
 }
 
+// "Chart Size" runs "Image Size" from the template-driven dialog runner over the main window: the
+// width typed over the selected one and Enter (OK) resize the chart's client area.
+TEST_F(EditorWindowTest, ChartSizeDialogResizesTheClientArea) {
+  const wxSize before = Frame->Canvas()->GetClientSize();
+  ASSERT_NE(before.x, 600);
+  guitest::WhenModal(700, [this] {
+    Simulator.Text("600");
+    Pump(200);
+    Simulator.Char(WXK_RETURN);
+  });
+  Frame->ProcessCommand(CMainFrame::MenuIdOf(kCmdChartSize));
+  ASSERT_TRUE(PumpUntil([&] { return Frame->Canvas()->GetClientSize().x == 600; }, 5000));
+  EXPECT_EQ(Frame->Canvas()->GetClientSize().y, before.y);
+  EXPECT_TRUE(Window()->GetModified());
+}
+
 }  // namespace

@@ -53,7 +53,7 @@ void CChartCanvas::OnSize(wxSizeEvent& event) {
   message.Kind = MessageKind::Size;
   message.Width = event.GetSize().x;
   message.Height = event.GetSize().y;
-  const auto* top = wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow);
+  const auto* top = dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(this));
   if (top != nullptr && top->IsIconized())
     message.SizeKind = SIZE_MINIMIZED;
   else if (top != nullptr && top->IsMaximized())

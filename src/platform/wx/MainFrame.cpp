@@ -13,6 +13,7 @@
 #include "app/CommandIds.h"
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
+#include "pages/ImageSizeDialog.h"
 #include "persist/RecentFiles.h"
 #include "platform/FreeTypeRasterizer.h"
 #include "platform/wx/ChartCanvas.h"
@@ -272,5 +273,11 @@ void CMainFrame::Quit(int code) {
 void CMainFrame::ShowAbout() { ShowAboutDialog(this); }
 
 bool CMainFrame::AskImageSize(int& width, int& height) {
-  return RunImageSizeDialog(this, width, height);
+  CImageSizeDialog dialog;
+  dialog.ImageWidth = width;
+  dialog.ImageHeight = height;
+  if (dialog.DoModal() != IDOK) return false;
+  width = dialog.ImageWidth;
+  height = dialog.ImageHeight;
+  return true;
 }

@@ -1162,7 +1162,7 @@ namespace {
 // The innermost modal dialog shown now (a sheet, another dialog), else owner.
 wxWindow* ActiveParent(wxWindow* owner) {
   for (auto node = wxTopLevelWindows.GetLast(); node != nullptr; node = node->GetPrevious()) {
-    auto* dialog = wxDynamicCast(node->GetData(), wxDialog);
+    auto* dialog = dynamic_cast<wxDialog*>(node->GetData());
     if (dialog != nullptr && dialog->IsModal() && dialog->IsShown()) return dialog;
   }
   return owner;

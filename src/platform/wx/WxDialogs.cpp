@@ -73,49 +73,6 @@ void ShowAboutDialog(wxWindow* parent) {
   dialog.ShowModal();
 }
 
-unsigned ParseUnsignedEdit(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  unsigned long long value = 0;
-  bool digits = false;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-    digits = true;
-    value = value * 10 + static_cast<unsigned>(text[i] - '0');
-    if (value > UINT_MAX) return 0;
-  }
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  if (!digits || i != text.size()) return 0;
-  return static_cast<unsigned>(value);
-}
-
-bool RunImageSizeDialog(wxWindow* parent, int& width, int& height) {
-  wxDialog dialog(parent, wxID_ANY, "Image Size");
-  wxTextValidator digits(wxFILTER_DIGITS);
-  auto* widthEdit = new wxTextCtrl(&dialog, wxID_ANY, wxString::Format("%u", static_cast<unsigned>(width)),
-                                   wxDefaultPosition, wxSize(110, -1), 0, digits);
-  auto* heightEdit = new wxTextCtrl(&dialog, wxID_ANY, wxString::Format("%u", static_cast<unsigned>(height)),
-                                    wxDefaultPosition, wxSize(110, -1), 0, digits);
-  auto* grid = new wxFlexGridSizer(2, 2, 6, 8);
-  grid->Add(new wxStaticText(&dialog, wxID_ANY, "&Width"), 0, wxALIGN_CENTER_VERTICAL);
-  grid->Add(widthEdit);
-  grid->Add(new wxStaticText(&dialog, wxID_ANY, "&Height"), 0, wxALIGN_CENTER_VERTICAL);
-  grid->Add(heightEdit);
-  auto* buttons = new wxBoxSizer(wxVERTICAL);
-  auto* ok = new wxButton(&dialog, wxID_OK, "OK");
-  ok->SetDefault();
-  buttons->Add(ok, 0, wxBOTTOM, 6);
-  buttons->Add(new wxButton(&dialog, wxID_CANCEL, "Cancel"));
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
-  row->Add(grid, 0, wxALL, 10);
-  row->Add(buttons, 0, wxALL, 10);
-  dialog.SetSizerAndFit(row);
-  dialog.CentreOnParent();
-  if (dialog.ShowModal() != wxID_OK) return false;
-  width = static_cast<int>(ParseUnsignedEdit(widthEdit->GetValue().utf8_string()));
-  height = static_cast<int>(ParseUnsignedEdit(heightEdit->GetValue().utf8_string()));
-  return true;
-}
-
 namespace {
 
 bool IsFile(const std::string& path) {

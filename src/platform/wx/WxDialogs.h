@@ -15,10 +15,6 @@ class wxBitmap;
 wxBitmap AboutPicture();
 void ShowAboutDialog(wxWindow* parent);
 
-// The value of an "Image Size" edit: its unsigned decimal value; empty text, anything that is not
-// a number, or a number beyond the unsigned 32-bit range gives 0.
-unsigned ParseUnsignedEdit(const std::string& text);
-
 // The help page to show: topic-N.html of the program directory's help pages for a topic, the
 // given file when it is an existing HTML page, else the contents page; "" when there is none.
 std::string HelpPagePath(const std::string& programDirectory, const std::string& file, int topic);
@@ -26,9 +22,6 @@ std::string HelpPagePath(const std::string& programDirectory, const std::string&
 void ShowHelpPage(wxWindow* parent, const std::string& path);
 // The help window while it is open, or null (for tests).
 wxWindow* HelpWindow();
-
-// Runs "Image Size" with width and height shown; true on OK with the typed values.
-bool RunImageSizeDialog(wxWindow* parent, int& width, int& height);
 
 // A message box over parent: the answer as IDOK, IDCANCEL, IDYES or IDNO.
 int RunMessageBox(wxWindow* parent, const std::string& text, const std::string& caption,
