@@ -25,6 +25,7 @@
 #include "platform/wx/ChartCanvas.h"
 #include "platform/wx/MainFrame.h"
 #include "data/BarDataElement.h"
+#include "pages/PropertySheet.h"
 #include "platform/wx/WxDialogHost.h"
 #include "platform/wx/WxDialogs.h"
 #include "platform/wx/WxGLSurface.h"
@@ -430,6 +431,57 @@ TEST_F(EditorWindowTest, ChartSizeDialogResizesTheClientArea) {
   ASSERT_TRUE(PumpUntil([&] { return Frame->Canvas()->GetClientSize().x == 600; }, 5000));
   EXPECT_EQ(Frame->Canvas()->GetClientSize().y, before.y);
   EXPECT_TRUE(Window()->GetModified());
+}
+
+void CollectElements(CElementGroup& group, std::vector<CElement*>& out) {
+  for (CElement* element : group.ElementItems()) out.push_back(element);
+  for (CElementGroup* sub : group.SubGroupItems()) CollectElements(*sub, out);
+}
+
+// One element of each class of the bar and the pie chart: its sheet opens in the real window,
+// every tab is shown with its controls and painted, and OK closes the sheet.
+TEST_F(EditorWindowTest, EveryKindOfElementShowsEachTabOfItsSheet) {
+  for (const int newChart : {0, kCmdNewPie}) {
+    if (newChart != 0) {
+      Window()->SetModified(0);
+      Frame->ProcessCommand(CMainFrame::MenuIdOf(newChart));
+      ASSERT_TRUE(PumpUntil([&] { return Frame->App().ChartType == kChartPie; }));
+    }
+    PaintedScreen();
+    std::vector<CElement*> elements;
+    CollectElements(*Chart(), elements);
+    std::vector<int32_t> seen;
+    for (CElement* element : elements) {
+      if (std::find(seen.begin(), seen.end(), element->TypeId) != seen.end()) continue;
+      seen.push_back(element->TypeId);
+      char name[256] = "";
+      element->GetName(name, sizeof name);
+      SCOPED_TRACE(name);
+      size_t tabs = 0, shown = 0;
+      guitest::WhenModal(300, [&] {
+        wxPropertySheetDialog* dialog = Frame->SheetHostOf()->RunningDialog();
+        if (dialog == nullptr) return;
+        wxBookCtrlBase* book = dialog->GetBookCtrl();
+        tabs = book->GetPageCount();
+        for (size_t i = 0; i < tabs; ++i) {
+          book->SetSelection(i);
+          Pump(120);
+          if (book->GetSelection() == static_cast<int>(i) &&
+              Frame->SheetHostOf()->PageHost(static_cast<int>(i)) != nullptr)
+            ++shown;
+        }
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        dialog->GetEventHandler()->ProcessEvent(ok);
+      });
+      CPropertySheet sheet(Window()->Host());
+      const int result = RunPropertySheet(*element, sheet);
+      if (result < 0) continue;  // no pages
+      EXPECT_EQ(Frame->SheetHostOf()->RunningDialog(), nullptr);
+      EXPECT_GT(tabs, 0u);
+      EXPECT_EQ(shown, tabs);
+    }
+    EXPECT_GE(seen.size(), 4u);
+  }
 }
 
 }  // namespace
