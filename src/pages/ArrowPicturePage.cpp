@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr int kArrowIcons[8] = {kIconArrowLeft,   kIconArrowRight,    kIconArrowUp,
-                                kIconArrowDown,   kIconArrowUpLeft,   kIconArrowUpRight,
+constexpr int kArrowIcons[8] = {kIconArrowLeft,     kIconArrowRight,    kIconArrowUp,
+                                kIconArrowDown,     kIconArrowUpLeft,   kIconArrowUpRight,
                                 kIconArrowDownLeft, kIconArrowDownRight};
 
 bool Inside(const ClientRect& rect, int x, int y) {
@@ -25,6 +25,25 @@ CArrowPicturePage::CArrowPicturePage(int templateNumber, const char* title, int 
       PageDownButton(pageDownButton),
       EndButton(endButton),
       Ring(ring) {}
+
+void CArrowPicturePage::AddPictureAndArrows(DialogTemplate& page, int pictureId,
+                                            const ArrowRing& ring) {
+  const int t = page.Number;
+  auto arrow = [&](int id, int x, int y, uint32_t style = 0) {
+    page.Controls.push_back(
+        TemplateControl(t, id, ControlKind::IconButton, "", x, y, 18, 14, style));
+  };
+  page.Controls.push_back(
+      TemplateControl(t, pictureId, ControlKind::Picture, "", 28, 24, 110, 100));
+  arrow(ring.TopLeft, 8, 8);
+  arrow(ring.TopCentre, 74, 8);
+  arrow(ring.TopRight, 140, 8);
+  arrow(ring.MiddleLeft, 8, 67);
+  arrow(ring.MiddleRight, 140, 67);
+  arrow(ring.BottomLeft, 8, 126);
+  arrow(ring.BottomCentre, 74, 126, kDefaultButton);
+  arrow(ring.BottomRight, 140, 126);
+}
 
 void CArrowPicturePage::SetUpArrows() {
   IDialogHost* window = GetWindow();

@@ -22,6 +22,10 @@ class CArrowPicturePage : public CPropertyPage {
   CArrowPicturePage(int templateNumber, const char* title, int pictureId, const ArrowRing& ring,
                     int pageDownButton, int endButton);
 
+  // The picture (110 x 100 dialog units) ringed by the eight buttons, the bottom centre one the
+  // default button, at the top left of a page template.
+  static void AddPictureAndArrows(DialogTemplate& page, int pictureId, const ArrowRing& ring);
+
   void OnTimer(int timerId) override;
   void OnLButtonDown(int keys, int x, int y) override;
   void OnLButtonUp(int keys, int x, int y) override;

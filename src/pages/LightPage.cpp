@@ -8,6 +8,10 @@
 
 namespace {
 
+constexpr CArrowPicturePage::ArrowRing kRing = {
+    kLightTopLeft,     kLightTopCentre,  kLightTopRight,     kLightMiddleLeft,
+    kLightMiddleRight, kLightBottomLeft, kLightBottomCentre, kLightBottomRight};
+
 DialogControl Control(int id, ControlKind kind, const char* text, int x, int y, int width,
                       int height, uint32_t style = 0) {
   return TemplateControl(kLightPageTemplate, id, kind, text, x, y, width, height, style);
@@ -18,17 +22,7 @@ DialogTemplate BuildTemplate() {
   page.Number = kLightPageTemplate;
   page.Caption = "Light";
   auto& c = page.Controls;
-  // The picture ringed by its arrow buttons.
-  c.push_back(Control(kLightPicture, ControlKind::Picture, "", 28, 24, 110, 100));
-  c.push_back(Control(kLightTopLeft, ControlKind::IconButton, "", 8, 8, 18, 14));
-  c.push_back(Control(kLightTopCentre, ControlKind::IconButton, "", 74, 8, 18, 14));
-  c.push_back(Control(kLightTopRight, ControlKind::IconButton, "", 140, 8, 18, 14));
-  c.push_back(Control(kLightMiddleLeft, ControlKind::IconButton, "", 8, 67, 18, 14));
-  c.push_back(Control(kLightMiddleRight, ControlKind::IconButton, "", 140, 67, 18, 14));
-  c.push_back(Control(kLightBottomLeft, ControlKind::IconButton, "", 8, 126, 18, 14));
-  c.push_back(Control(kLightBottomCentre, ControlKind::IconButton, "", 74, 126, 18, 14,
-                      kDefaultButton));
-  c.push_back(Control(kLightBottomRight, ControlKind::IconButton, "", 140, 126, 18, 14));
+  CArrowPicturePage::AddPictureAndArrows(page, kLightPicture, kRing);
   c.push_back(Control(-1, ControlKind::Label, "&Rotation Step:", 8, 150, 60, 10));
   c.push_back(Control(kLightStepEdit, ControlKind::Edit, "", 70, 148, 30, 13));
   c.push_back(Control(-1, ControlKind::Label, "1 - 10", 112, 150, 28, 10));
@@ -119,11 +113,8 @@ PixelBlock RenderLightBall(int width, const float direction[3]) {
 }
 
 CLightPage::CLightPage(const char* title)
-    : CArrowPicturePage(kLightPageTemplate, title, kLightPicture,
-                        {kLightTopLeft, kLightTopCentre, kLightTopRight, kLightMiddleLeft,
-                         kLightMiddleRight, kLightBottomLeft, kLightBottomCentre,
-                         kLightBottomRight},
-                        kLightTopLeft, kLightTopRight) {}
+    : CArrowPicturePage(kLightPageTemplate, title, kLightPicture, kRing, kLightTopLeft,
+                        kLightTopRight) {}
 
 const DialogTemplate* CLightPage::PageDialogTemplate() const {
   static const DialogTemplate page = BuildTemplate();

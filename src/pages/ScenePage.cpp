@@ -9,6 +9,10 @@
 
 namespace {
 
+constexpr CArrowPicturePage::ArrowRing kRing = {
+    kSceneTopLeft,     kSceneTopCentre,  kSceneTopRight,     kSceneMiddleLeft,
+    kSceneMiddleRight, kSceneBottomLeft, kSceneBottomCentre, kSceneBottomRight};
+
 constexpr double kInitialBox[8][3] = {
     {20, 10, 10},  {20, -10, 10},  {20, -10, -10},  {20, 10, -10},
     {-20, 10, 10}, {-20, -10, 10}, {-20, -10, -10}, {-20, 10, -10},
@@ -35,16 +39,7 @@ DialogTemplate BuildTemplate() {
   page.Number = kScenePageTemplate;
   page.Caption = "Scene";
   auto& c = page.Controls;
-  c.push_back(Control(kScenePicture, ControlKind::Picture, "", 28, 24, 110, 100));
-  c.push_back(Control(kSceneTopLeft, ControlKind::IconButton, "", 8, 8, 18, 14));
-  c.push_back(Control(kSceneTopCentre, ControlKind::IconButton, "", 74, 8, 18, 14));
-  c.push_back(Control(kSceneTopRight, ControlKind::IconButton, "", 140, 8, 18, 14));
-  c.push_back(Control(kSceneMiddleLeft, ControlKind::IconButton, "", 8, 67, 18, 14));
-  c.push_back(Control(kSceneMiddleRight, ControlKind::IconButton, "", 140, 67, 18, 14));
-  c.push_back(Control(kSceneBottomLeft, ControlKind::IconButton, "", 8, 126, 18, 14));
-  c.push_back(Control(kSceneBottomCentre, ControlKind::IconButton, "", 74, 126, 18, 14,
-                      kDefaultButton));
-  c.push_back(Control(kSceneBottomRight, ControlKind::IconButton, "", 140, 126, 18, 14));
+  CArrowPicturePage::AddPictureAndArrows(page, kScenePicture, kRing);
   c.push_back(Control(-1, ControlKind::Label, "R&otation Step (1 - 100) :", 8, 150, 104, 10));
   c.push_back(Control(kSceneStepEdit, ControlKind::Edit, "", 114, 148, 30, 13));
   c.push_back(Control(kSceneReset, ControlKind::PushButton, "&Reset", 172, 24, 50, 14));
@@ -99,11 +94,8 @@ constexpr Face kFaces[3][2] = {
 }  // namespace
 
 CScenePage::CScenePage(const char* title)
-    : CArrowPicturePage(kScenePageTemplate, title, kScenePicture,
-                        {kSceneTopLeft, kSceneTopCentre, kSceneTopRight, kSceneMiddleLeft,
-                         kSceneMiddleRight, kSceneBottomLeft, kSceneBottomCentre,
-                         kSceneBottomRight},
-                        kSceneBottomRight, kSceneBottomLeft) {
+    : CArrowPicturePage(kScenePageTemplate, title, kScenePicture, kRing, kSceneBottomRight,
+                        kSceneBottomLeft) {
   ResetBox();
 }
 
