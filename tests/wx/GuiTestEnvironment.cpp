@@ -82,6 +82,8 @@ class XvfbEnvironment : public testing::Environment {
     // No accessibility bus or settings daemon on this display.
     setenv("NO_AT_BRIDGE", "1", 1);
     setenv("GTK_A11Y", "none", 1);
+    // Nor a settings store: GTK keeps its settings in memory instead of asking dconf over D-Bus.
+    setenv("GSETTINGS_BACKEND", "memory", 1);
 
     wxApp::SetInstance(new CTestApp());
     static char name[] = "test_wx";
