@@ -156,6 +156,10 @@ int CPropertyPage::OnApply(int closing) {
   return owner->ApplyPropertyPage(this, closing ? 0 : 1);
 }
 
+void CPropertyPage::OnHelp(uint32_t helpContext) {
+  if (helpContext != 0) OnHelpButton();
+}
+
 void CPropertyPage::OnHelpButton() {
   const int topic = HelpTopic();
   if (topic != 0) ShowHelpTopic(topic);

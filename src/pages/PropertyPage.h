@@ -93,6 +93,9 @@ class CPropertyPage : public CWindowObject, public ISheetPage {
   // The shared apply: the edited element's ApplyPropertyPage(this, 1 on Apply, 0 on OK).
   int OnApply(int closing) override;
   void OnHelpButton() override;
+  // F1 on a control: the page's help topic (the help is one page per topic, so every control of
+  // a page is explained there).
+  void OnHelp(uint32_t helpContext) override;
 
  protected:
   // For controls that act at once: the element takes the page's data now (apply 1). An error code

@@ -11,6 +11,7 @@
 #include "pages/SizeMovePage.h"
 #include "pages/SpherePage.h"
 #include "platform/DialogHost.h"
+#include "platform/headless/HeadlessSheetHost.h"
 #include "support/PageHarness.h"
 
 namespace {
@@ -151,6 +152,20 @@ TEST(NumericPagesTest, BarPageKeepsAnInvalidVerticalRadius) {
   const BarPageData data = page.GetData();
   EXPECT_EQ(data.VerticalRadius, 1.0f);
   EXPECT_EQ(data.NumberOfPoints, 5);
+}
+
+// F1 on a control the person operates opens the page's help topic.
+TEST(NumericPagesTest, F1OnAControlOpensThePagesHelpTopic) {
+  CHeadlessSheetHost help;
+  SetSheetHost(&help);
+  CBarPage page;
+  {
+    ShownPage<CBarPage> shown(page);
+    EXPECT_TRUE(shown.Host.HelpKey(21085));
+  }
+  SetSheetHost(nullptr);
+  ASSERT_EQ(help.HelpRequests().size(), 1u);
+  EXPECT_EQ(help.HelpRequests()[0].Topic, 12);
 }
 
 TEST(NumericPagesTest, PieLimitRangeFollowsTheModeAndPercentIsAFractionOutside) {

@@ -147,6 +147,13 @@ bool CHeadlessDialogHost::Spin(int editId, int position) {
   return true;
 }
 
+bool CHeadlessDialogHost::HelpKey(int id) {
+  ControlState* state = State(id);
+  if (!Usable(state) || state->Control->HelpContext == 0) return false;
+  Handler.OnHelp(static_cast<uint32_t>(state->Control->HelpContext));
+  return true;
+}
+
 bool CHeadlessDialogHost::PressKey(int id, int key) {
   ControlState* state = State(id);
   if (!Usable(state) || !state->Keys) return false;

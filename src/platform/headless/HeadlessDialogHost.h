@@ -46,6 +46,8 @@ class CHeadlessDialogHost : public IDialogHost {
   bool Spin(int editId, int position);
   // A key on a control: OnControlKey(id, key) when the page asked for the control's keys.
   bool PressKey(int id, int key);
+  // F1 on a control: OnHelp with the control's help context, when it has one.
+  bool HelpKey(int id);
   // Holds or lets go of a button (IsButtonDown); letting go of a push button does not click it.
   void HoldButton(int id, bool down);
   // One tick of a running timer: OnTimer(timerId). False when the timer is not running.

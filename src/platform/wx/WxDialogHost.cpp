@@ -619,6 +619,12 @@ void CWxDialogHost::BindMouse(wxWindow* window, bool picture) {
 void CWxDialogHost::BindKeys(Item& item, wxWindow* window) {
   Item* target = &item;
   Route<wxKeyEvent>(window, wxEVT_KEY_DOWN, Alive, [this, target](wxKeyEvent& event) {
+    // F1 asks for help on the control (controls nobody operates carry no help context).
+    if (event.GetKeyCode() == WXK_F1 && Routing()) {
+      if (target->Def.HelpContext != 0)
+        Handler.OnHelp(static_cast<uint32_t>(target->Def.HelpContext));
+      return;
+    }
     // The arrow keys in an edit with an up-down spin it.
     if (target->UpDown != nullptr && !target->Keys &&
         (event.GetKeyCode() == WXK_UP || event.GetKeyCode() == WXK_DOWN)) {
