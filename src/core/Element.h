@@ -138,7 +138,23 @@ class CElement : public CChartNode, public IPageOwner {
   int32_t MenuIds[kMenuCommandCount] = {};
   int32_t Movable = 1;
 
+ protected:
+  // Makes a new page of type Page the element's page in `slot` (the old one deleted), lets the
+  // OnInitPage hook adjust `data`, hands the page its data and adds it to the sheet, when there
+  // is one. The page stays the element's even when the sheet refuses it.
+  template <class Page, class Data>
+  Page* AddOwnPage(CPropertySheet* sheet, CPropertyPage*& slot, Data& data) {
+    auto* page = new Page();
+    ReplacePage(slot, page);
+    OnInitPage(page, &data);
+    page->SetData(data);
+    AddPageToSheet(sheet, page);
+    return page;
+  }
+
  private:
+  static void ReplacePage(CPropertyPage*& slot, CPropertyPage* page);
+  static void AddPageToSheet(CPropertySheet* sheet, CPropertyPage* page);
   void PasteProperties();
   void SavePicture(bool asJpeg);
 };

@@ -18,25 +18,21 @@ namespace {
 constexpr float kDegreesToRadians = 0.01745328f;
 constexpr float kRadiansToDegrees = 57.295826f;
 
-// Hands a new page its data (after the owner's hook saw them) and adds it to the sheet. The page
-// stays the element's even when the sheet refuses it.
-template <class Page, class Data>
-Page* AddPage(CElement& element, CPropertySheet* sheet, CPropertyPage*& slot, Data& data) {
-  delete slot;
-  auto* page = new Page();
-  slot = page;
-  element.OnInitPage(page, &data);
-  page->SetData(data);
-  if (sheet != nullptr) sheet->AddPage(page);
-  return page;
-}
-
 void DeletePage(CPropertyPage*& page) {
   delete page;
   page = nullptr;
 }
 
 }  // namespace
+
+void CElement::ReplacePage(CPropertyPage*& slot, CPropertyPage* page) {
+  delete slot;
+  slot = page;
+}
+
+void CElement::AddPageToSheet(CPropertySheet* sheet, CPropertyPage* page) {
+  if (sheet != nullptr) sheet->AddPage(page);
+}
 
 CElement::~CElement() { CElement::ReleasePropertyPages(); }
 
@@ -61,11 +57,9 @@ void CElement::AddPropertyPages(CPropertySheet* sheet) {
     data.TexturesOff = Chart ? Chart->TexturesOff : 0;
     data.Transparent = FillOption;
     data.FillStyle = FillStyle;
-    AddPage<CTexturePage>(*this, sheet, TexturePage, data);
+    CTexturePage* page = AddOwnPage<CTexturePage>(sheet, TexturePage, data);
     // The page lists and imports pictures where the chart looks textures up.
-    if (TexturePage != nullptr && window != nullptr)
-      static_cast<CTexturePage*>(TexturePage)->SetTexturesDirectory(
-          window->TextureTable.TexturesDirectory());
+    if (window != nullptr) page->SetTexturesDirectory(window->TextureTable.TexturesDirectory());
   }
 
   if (SizeMovePageOn) {
@@ -77,7 +71,7 @@ void CElement::AddPropertyPages(CPropertySheet* sheet) {
     data.Target = MoveParent ? kMoveTargetGroup : kMoveTargetElement;
     data.Options = (SizeMoveOption ? kSizeMoveNoMode : 0) | (MoveParent ? kSizeMoveNoElement : 0) |
                    kSizeMoveNoGroup | kSizeMoveNoChart;
-    AddPage<CSizeMovePage>(*this, sheet, SizeMovePage, data);
+    AddOwnPage<CSizeMovePage>(sheet, SizeMovePage, data);
   }
 
   if (LightPageOn && Chart != nullptr) {
@@ -98,7 +92,7 @@ void CElement::AddPropertyPages(CPropertySheet* sheet) {
       data.Specular[i] = Chart->LightSpecular[i];
     }
     data.LightDisabled = Chart->LightingOff;
-    AddPage<CLightPage>(*this, sheet, LightPage, data);
+    AddOwnPage<CLightPage>(sheet, LightPage, data);
   }
 
   if (LinePatternPageOn) {
@@ -107,7 +101,7 @@ void CElement::AddPropertyPages(CPropertySheet* sheet) {
     data.Color = PackColor(LineColor[0], LineColor[1], LineColor[2]);
     data.Width = LineWidth;
     data.Factor = LineFactor;
-    AddPage<CLinePatternPage>(*this, sheet, LinePatternPage, data);
+    AddOwnPage<CLinePatternPage>(sheet, LinePatternPage, data);
   }
 
   if (ScenePageOn && Chart != nullptr) {
@@ -115,7 +109,7 @@ void CElement::AddPropertyPages(CPropertySheet* sheet) {
     data.A = -Chart->RotationX * kDegreesToRadians;
     data.B = Chart->RotationY * kDegreesToRadians;
     data.C = Chart->RotationZ * kDegreesToRadians;
-    AddPage<CScenePage>(*this, sheet, ScenePage, data);
+    AddOwnPage<CScenePage>(sheet, ScenePage, data);
   }
 }
 

@@ -10,7 +10,6 @@
 #include "chart/ChartWindow.h"
 #include "data/SeriesGroup.h"
 #include "pages/BarPage.h"
-#include "pages/PropertySheet.h"
 #include "persist/Archive.h"
 #include "render/GLRenderer.h"
 
@@ -217,12 +216,7 @@ void C3DBarDataElement::AddPropertyPages(CPropertySheet* sheet) {
   data.VerticalRadius = BarTopRadius;
   data.NumberOfPoints = BarBevelSteps;
   data.ForAllBars = 0;
-  delete BarPage;
-  auto* page = new CBarPage();
-  BarPage = page;
-  OnInitPage(page, &data);
-  page->SetData(data);
-  if (sheet != nullptr) sheet->AddPage(page);
+  AddOwnPage<CBarPage>(sheet, BarPage, data);
 }
 
 int C3DBarDataElement::ApplyPropertyPage(CPropertyPage* page, int apply) {

@@ -13,7 +13,6 @@
 #include "data/PieSeriesGroup.h"
 #include "furniture/StringElement.h"
 #include "pages/PiePage.h"
-#include "pages/PropertySheet.h"
 #include "pages/TexturePage.h"
 #include "render/Colors.h"
 #include "render/GLRenderer.h"
@@ -254,12 +253,7 @@ void C3DPieDataElement::AddPropertyPages(CPropertySheet* sheet) {
   } else {
     group->GetCollectedLabel(data.Label, sizeof data.Label);
   }
-  delete PiePage;
-  auto* page = new CPiePage();
-  PiePage = page;
-  OnInitPage(page, &data);
-  page->SetData(data);
-  if (sheet != nullptr) sheet->AddPage(page);
+  AddOwnPage<CPiePage>(sheet, PiePage, data);
 }
 
 int C3DPieDataElement::ApplyPiePage(CPropertyPage* page, int apply) {

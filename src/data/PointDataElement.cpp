@@ -11,7 +11,6 @@
 #include "chart/ChartWindow.h"
 #include "data/DataSource.h"
 #include "data/PointSeriesGroup.h"
-#include "pages/PropertySheet.h"
 #include "pages/SpherePage.h"
 #include "persist/Archive.h"
 
@@ -115,12 +114,7 @@ void C3DPointDataElement::AddPropertyPages(CPropertySheet* sheet) {
   data.Radius = factor;
   data.Slices = slices;
   data.Stacks = stacks;
-  delete SpherePage;
-  auto* page = new CSpherePage();
-  SpherePage = page;
-  OnInitPage(page, &data);
-  page->SetData(data);
-  if (sheet != nullptr) sheet->AddPage(page);
+  AddOwnPage<CSpherePage>(sheet, SpherePage, data);
 }
 
 int C3DPointDataElement::ApplyPropertyPage(CPropertyPage* page, int apply) {
