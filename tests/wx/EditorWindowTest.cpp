@@ -14,6 +14,7 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include "EditorFrameFixture.h"
 #include "GuiTestEnvironment.h"
 #include "app/CommandIds.h"
 #include "chart/Chart.h"
@@ -80,30 +81,8 @@ CElement* FindElement(CChart& chart, int32_t typeId) {
   return nullptr;
 }
 
-class EditorWindowTest : public testing::Test {
+class EditorWindowTest : public EditorFrameFixture {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(Dir.Path().empty());
-    std::filesystem::create_directories(Dir.Path() + "/Templates");
-    std::filesystem::create_directories(Dir.Path() + "/Textures");
-    Frame = new CMainFrame();
-    WeakFrame = Frame;
-    ASSERT_TRUE(Frame->Start(Dir.Path()));
-    ASSERT_TRUE(PumpUntil([&] { return Frame->Canvas()->IsShownOnScreen(); }));
-    Pump(400);
-    ASSERT_NE(Window(), nullptr);
-  }
-
-  void TearDown() override {
-    if (WeakFrame) {
-      if (Window() != nullptr) Window()->SetModified(0);
-      WeakFrame->Close(true);
-      PumpUntil([&] { return !WeakFrame; });
-    }
-  }
-
-  CChartWindow* Window() { return Frame->App().ChartWindow(); }
-
   // A client point where the chart shows an element of the class, found by picking; false when
   // there is none.
   bool FindPointOf(int32_t classId, int& x, int& y) {
@@ -122,7 +101,6 @@ class EditorWindowTest : public testing::Test {
   }
   CChart* Chart() { return Window() != nullptr ? Window()->FirstChart() : nullptr; }
 
-  wxPoint ScreenPoint(int x, int y) { return Frame->Canvas()->ClientToScreen(wxPoint(x, y)); }
 
   // Paints the window now and waits for the screen to show it.
   wxImage PaintedScreen() {
@@ -144,10 +122,6 @@ class EditorWindowTest : public testing::Test {
     return picture;
   }
 
-  guitest::TempDirectory Dir;
-  CMainFrame* Frame = nullptr;
-  wxWeakRef<CMainFrame> WeakFrame;
-  wxUIActionSimulator Simulator;
 };
 
 TEST_F(EditorWindowTest, OpensWithTitleMenusAndTheDefaultBarChart) {

@@ -23,6 +23,7 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include "EditorFrameFixture.h"
 #include "GuiTestEnvironment.h"
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
@@ -174,32 +175,14 @@ wxMenuItem* FindByLabel(wxMenu& menu, const std::string& label) {
   return nullptr;
 }
 
-class PrintingAndMenusTest : public testing::Test {
+class PrintingAndMenusTest : public EditorFrameFixture {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(Dir.Path().empty());
-    std::filesystem::create_directories(Dir.Path() + "/Templates");
-    std::filesystem::create_directories(Dir.Path() + "/Textures");
-    Frame = new CMainFrame();
-    WeakFrame = Frame;
-    ASSERT_TRUE(Frame->Start(Dir.Path()));
-    ASSERT_TRUE(PumpUntil([&] { return Frame->Canvas()->IsShownOnScreen(); }));
-    Pump(400);
-    ASSERT_NE(Window(), nullptr);
-  }
-
   void TearDown() override {
     SetPrintSink(nullptr);
-    if (WeakFrame) {
-      if (Window() != nullptr) Window()->SetModified(0);
-      WeakFrame->Close(true);
-      PumpUntil([&] { return !WeakFrame; });
-    }
+    EditorFrameFixture::TearDown();
   }
 
-  CChartWindow* Window() { return Frame->App().ChartWindow(); }
   CWxWindowHost& Host() { return *Frame->WindowHost(); }
-  wxPoint ScreenPoint(int x, int y) { return Frame->Canvas()->ClientToScreen(wxPoint(x, y)); }
 
   // Clicks the item of the shown popup menu that chooses() picks, once the menu is up.
   void ClickInNextMenu(std::function<wxMenuItem*(wxMenu&)> choose) {
@@ -217,10 +200,6 @@ class PrintingAndMenusTest : public testing::Test {
     });
   }
 
-  guitest::TempDirectory Dir;
-  CMainFrame* Frame = nullptr;
-  wxWeakRef<CMainFrame> WeakFrame;
-  wxUIActionSimulator Simulator;
 };
 
 TEST_F(PrintingAndMenusTest, PrintoutStretchesThePageOverThePrintableArea) {

@@ -1,0 +1,45 @@
+// The editor's main window started in a temporary program directory (with Templates/ and
+// Textures/), shown on the tests' own X server; closed without questions afterwards.
+#pragma once
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include "GuiTestEnvironment.h"
+#include "chart/ChartWindow.h"
+#include "platform/wx/ChartCanvas.h"
+#include "platform/wx/MainFrame.h"
+
+class EditorFrameFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(Dir.Path().empty());
+    std::filesystem::create_directories(Dir.Path() + "/Templates");
+    std::filesystem::create_directories(Dir.Path() + "/Textures");
+    Frame = new CMainFrame();
+    WeakFrame = Frame;
+    ASSERT_TRUE(Frame->Start(Dir.Path()));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return Frame->Canvas()->IsShownOnScreen(); }));
+    guitest::Pump(400);
+    ASSERT_NE(Window(), nullptr);
+  }
+
+  void TearDown() override {
+    if (WeakFrame) {
+      if (Window() != nullptr) Window()->SetModified(0);
+      WeakFrame->Close(true);
+      guitest::PumpUntil([&] { return !WeakFrame; });
+    }
+  }
+
+  CChartWindow* Window() { return Frame->App().ChartWindow(); }
+  wxPoint ScreenPoint(int x, int y) { return Frame->Canvas()->ClientToScreen(wxPoint(x, y)); }
+
+  guitest::TempDirectory Dir;
+  CMainFrame* Frame = nullptr;
+  wxWeakRef<CMainFrame> WeakFrame;
+  wxUIActionSimulator Simulator;
+};
