@@ -13,6 +13,7 @@
 #include "chart/ChartBuilder.h"
 #include "render/BmpCodec.h"
 #include "render/JpegCodec.h"
+#include "support/TempDirectory.h"
 
 namespace {
 
@@ -30,13 +31,9 @@ RenderRun Render(const std::vector<std::string>& args) {
 
 class RenderCommandTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velmar_render_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Dir = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + Dir + "'").c_str()); }
-  std::string Dir;
+  void SetUp() override { ASSERT_FALSE(Dir.empty()); }
+  TempDirectory Scratch;
+  const std::string Dir = Scratch.Path();
 };
 
 TEST_F(RenderCommandTest, BadArgumentsExitWithTwoAndSayWhy) {

@@ -12,6 +12,7 @@
 
 #include "app/RenderCommand.h"
 #include "render/BmpCodec.h"
+#include "support/TempDirectory.h"
 
 namespace {
 
@@ -34,13 +35,9 @@ std::string ReadFile(const std::string& path) {
 
 class RenderTemplateTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velmar_render_tpl_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Dir = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + Dir + "'").c_str()); }
-  std::string Dir;
+  void SetUp() override { ASSERT_FALSE(Dir.empty()); }
+  TempDirectory Scratch;
+  const std::string Dir = Scratch.Path();
 };
 
 TEST_F(RenderTemplateTest, ASavedTemplateRendersLikeTheChartItCameFrom) {

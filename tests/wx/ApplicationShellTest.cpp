@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestEnvironment.h"
+#include "support/TempDirectory.h"
 #include "app/Application.h"
 #include "app/CommandIds.h"
 #include "chart/Chart.h"
@@ -87,7 +88,7 @@ class ApplicationShellTest : public testing::Test {
     return true;
   }
 
-  guitest::TempDirectory Dir;
+  TempDirectory Dir;
   FakeMainWindow Main;
   CApplication App{Main};
 };

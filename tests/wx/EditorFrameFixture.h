@@ -9,6 +9,7 @@
 #include <wx/weakref.h>
 
 #include "GuiTestEnvironment.h"
+#include "support/TempDirectory.h"
 #include "chart/ChartWindow.h"
 #include "platform/wx/ChartCanvas.h"
 #include "platform/wx/MainFrame.h"
@@ -38,7 +39,7 @@ class EditorFrameFixture : public testing::Test {
   CChartWindow* Window() { return Frame->App().ChartWindow(); }
   wxPoint ScreenPoint(int x, int y) { return Frame->Canvas()->ClientToScreen(wxPoint(x, y)); }
 
-  guitest::TempDirectory Dir;
+  TempDirectory Dir;
   CMainFrame* Frame = nullptr;
   wxWeakRef<CMainFrame> WeakFrame;
   wxUIActionSimulator Simulator;

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -186,16 +185,6 @@ wxImage ScreenOfClient(wxWindow* window) {
 void WhenModal(int delayMs, std::function<void()> action) {
   auto* timer = new OneShot(std::move(action));
   timer->StartOnce(delayMs);
-}
-
-TempDirectory::TempDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velmar-gui-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) Dir = pattern;
-}
-
-TempDirectory::~TempDirectory() {
-  std::error_code ignored;
-  if (!Dir.empty()) std::filesystem::remove_all(Dir, ignored);
 }
 
 }  // namespace guitest

@@ -22,15 +22,4 @@ wxImage ScreenOfClient(wxWindow* window);
 // after delayMs.
 void WhenModal(int delayMs, std::function<void()> action);
 
-// A directory that lives while the object does.
-class TempDirectory {
- public:
-  TempDirectory();
-  ~TempDirectory();
-  const std::string& Path() const { return Dir; }
-
- private:
-  std::string Dir;
-};
-
 }  // namespace guitest
