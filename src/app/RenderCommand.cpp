@@ -301,9 +301,7 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
           chart->SetRotation(options.RotationX, options.RotationY, options.RotationZ, 0);
       }
       if (!options.SaveTemplate.empty()) {
-        // Drawn before saving, as the editor always has been. Twice: a freshly built pie scales its
-        // data labels to the layout only from its second draw on.
-        PaintOnce(*window, options.Width, options.Height);
+        // Drawn before saving, as the editor always has been: the layout is stored as drawn.
         PaintOnce(*window, options.Width, options.Height);
         const int code =
             window->TransferTemplate(1, 1, CommandLinePath(options.SaveTemplate).c_str());

@@ -299,7 +299,9 @@ void CStringElement::FitFontToRect(int l, int t, int r, int b, const char* text)
   };
   const int w9 = nineTenths(l, r);
   const int h9 = nineTenths(t, b);
-  if (w9 <= 2 || h9 <= 2) Font.Height = 2;
+  // An unset height (0, the font's default size) searches up from the smallest size; from it the
+  // search below could only go down, and a new title would show at 2 until its next draw.
+  if (w9 <= 2 || h9 <= 2 || Font.Height < 2) Font.Height = 2;
 
   auto fits = [&](int& cx, int& cy) {
     MeasureText(text, cx, cy);

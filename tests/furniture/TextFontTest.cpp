@@ -88,6 +88,20 @@ TEST_F(TextFontTest, FittedFontIsTheLargestThatFits) {
   }
 }
 
+TEST_F(TextFontTest, AnUnsetHeightIsFittedAtTheFirstDraw) {
+  // A new title in a small window: its default size does not fit, and the first fit must already
+  // give the size every later draw keeps.
+  const char* title = "Velmar Pie Template";
+  CStringElement* e = AddString();
+  e->SetFontHeight(0);
+  e->FitFontToRect(32, 0, 128, 24, title);
+  const int32_t first = e->GetFontHeight();
+  EXPECT_GT(first, 2);
+  EXPECT_TRUE(Fits(*e, title, 32, 0, 128, 24));
+  e->FitFontToRect(32, 0, 128, 24, title);
+  EXPECT_EQ(e->GetFontHeight(), first);
+}
+
 TEST_F(TextFontTest, FittingShrinksATooLargeFont) {
   CStringElement* e = AddString();
   e->SetFontHeight(200);
