@@ -175,12 +175,19 @@ int CStringElement::PointsToPixels(int32_t points) const {
   return pixels;
 }
 
-std::unique_ptr<IFont> CStringElement::CreatePixelFont() const {
+IFont* CStringElement::PixelFont() const {
   LogFont request = Font;
   request.Height = std::clamp(PointsToPixels(Font.Height), -kMaxPixelHeight, kMaxPixelHeight);
   CChartWindow* window = GetWindow();
   const int dpi = DrawingDotsPerInch(window);
-  return FontRasterizer().CreateFont(request, dpi);
+  IFontRasterizer& rasterizer = FontRasterizer();
+  if (KeptFont && KeptRequest == request && KeptDotsPerInch == dpi && KeptRasterizer == &rasterizer)
+    return KeptFont.get();
+  KeptFont = rasterizer.CreateFont(request, dpi);
+  KeptRequest = request;
+  KeptDotsPerInch = dpi;
+  KeptRasterizer = &rasterizer;
+  return KeptFont.get();
 }
 
 void CStringElement::ScaleFont(double length) {
@@ -264,7 +271,7 @@ void CStringElement::EnsureGlyphLists(const char* text) {
 void CStringElement::MeasureText(const char* text, int& cx, int& cy) {
   cx = 1;
   cy = 1;
-  std::unique_ptr<IFont> font = CreatePixelFont();
+  IFont* font = PixelFont();
   if (!font || text == nullptr) return;
   const TextSize size = font->Extent(text, static_cast<int>(std::strlen(text)));
   const TextMetrics metrics = font->Metrics();
@@ -274,7 +281,7 @@ void CStringElement::MeasureText(const char* text, int& cx, int& cy) {
 
 int CStringElement::WidestText(const char* const* texts, int n) {
   if (texts == nullptr || n <= 0) return -1;
-  std::unique_ptr<IFont> font = CreatePixelFont();
+  IFont* font = PixelFont();
   int best = -1;
   int bestWidth = 0;
   for (int i = 0; i < n; ++i) {
@@ -408,7 +415,7 @@ bool CStringElement::WalkVertical(CGLRenderer* scene, double x, double y, double
                                   const char* text, bool draw, int& endX, int& endY) {
   if (text == nullptr || scene == nullptr) return false;
   EnsureGlyphLists(text);
-  std::unique_ptr<IFont> font = CreatePixelFont();
+  IFont* font = PixelFont();
   if (!font) return false;
   const TextMetrics metrics = font->Metrics();
   const int pixelHeight =

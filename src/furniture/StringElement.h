@@ -18,6 +18,7 @@ class CPropertyPage;
 class CPropertySheet;
 class CTextListFontPage;
 class IFont;
+class IFontRasterizer;
 struct TextPageData;
 
 class CStringElement : public CElement {
@@ -117,8 +118,9 @@ class CStringElement : public CElement {
   float FontScale = 1.0f;
 
  protected:
-  // The element's font at its pixel height, or null when no font can be had.
-  std::unique_ptr<IFont> CreatePixelFont() const;
+  // The element's font at its pixel height, or null when no font can be had. The font is kept
+  // while the request stays the same (measuring many labels must not open the font file each time).
+  IFont* PixelFont() const;
   // The own level of the persisted form (without the element level below it).
   int SerializeStringLevel(CChartArchive& ar);
   // The text page while a sheet is open, when it is the text-list kind; null otherwise.
@@ -131,6 +133,11 @@ class CStringElement : public CElement {
   void FillTextPageData(TextPageData& data) const;
 
  private:
+  mutable std::unique_ptr<IFont> KeptFont;
+  mutable LogFont KeptRequest{};
+  mutable int KeptDotsPerInch = 0;
+  mutable const IFontRasterizer* KeptRasterizer = nullptr;
+
   void ClearBuiltChars() { BuiltChars.clear(); }
   void DeleteLists();
   // Sets the raster position of each character of a vertical text in turn (drawing it with

@@ -24,6 +24,8 @@ struct LogFont {
   uint8_t Quality = 0;
   uint8_t PitchAndFamily = 0;
   char FaceName[kLogFontFaceSize] = {};
+
+  friend bool operator==(const LogFont&, const LogFont&) = default;
 };
 
 // Field-by-field little-endian image of the block (never a struct dump).
