@@ -20,6 +20,9 @@ namespace {
 constexpr float kLowestSideHeight = 0.001f;
 // The page allows 0 to 100 bevel steps; a damaged record must not ask for millions.
 constexpr int kMostBevelSteps = 100;
+// Bars narrower than this many pixels are drawn as plain boxes: their rounding is below a pixel,
+// and the full bevel (hundreds of vertices a bar) made charts of thousands of bars slow.
+constexpr double kPlainBarPixels = 4.0;
 
 bool IsBarElement(CElement* element) {
   return element != nullptr && element->IsKindOf(kClass3DBarDataElement);
@@ -159,14 +162,28 @@ void C3DBarDataElement::BuildGeometry() {
   BuiltHeight = std::isfinite(ratio) ? static_cast<float>(ratio) : 0.0f;
   if (!(BuiltHeight > BuiltCapHeight)) BuiltHeight = BuiltCapHeight + kLowestSideHeight;
 
-  renderer->BuildBarLists(BarSideList, BarCapList, BuiltHeight, width, BarCornerRadius,
-                          topRadius, steps);
+  BuiltPlain = DrawnTiny();
+  if (BuiltPlain)
+    renderer->BuildPlainBarLists(BarSideList, BarCapList, width);
+  else
+    renderer->BuildBarLists(BarSideList, BarCapList, BuiltHeight, width, BarCornerRadius,
+                            topRadius, steps);
   EnablePages();
   GeometryBuilt = 1;
 }
 
+bool C3DBarDataElement::DrawnTiny() const {
+  const CSeriesGroup* group = GetSeriesGroup();
+  if (group == nullptr) return false;
+  // The lists are built BarWidth wide and drawn scaled by Width.
+  const double pixels = std::fabs(Width * BarWidth) * group->PixelsPerSceneUnit();
+  return std::isfinite(pixels) && pixels > 0.0 && pixels < kPlainBarPixels;
+}
+
 int C3DBarDataElement::Draw(CGLRenderer* renderer) {
   if (renderer == nullptr) return 0;
+  // A bar that grew past or shrank below a few pixels gets the other kind of lists.
+  if (GeometryBuilt && BuiltPlain != DrawnTiny()) GeometryBuilt = 0;
   if (!GeometryBuilt) BuildGeometry();
   if (!GeometryBuilt) return 0;
   const bool picking = IsWindowPicking();
@@ -184,8 +201,11 @@ int C3DBarDataElement::Draw(CGLRenderer* renderer) {
   }
   const double width = scale * Width;
   if (width != 0.0 && std::isfinite(width) && std::isfinite(Height)) {
-    renderer->DrawBar(BarSideList, BarCapList, TextureId, BuiltHeight,
-                      BuiltCapHeight, Height, width, PosX, PosY, PosZ);
+    if (BuiltPlain)
+      renderer->DrawPlainBar(BarSideList, TextureId, Height, width, PosX, PosY, PosZ);
+    else
+      renderer->DrawBar(BarSideList, BarCapList, TextureId, BuiltHeight, BuiltCapHeight, Height,
+                        width, PosX, PosY, PosZ);
   }
   const double top = PosY + Height + (Height <= 0.0 ? -LabelOffset : LabelOffset);
   DrawDataLabel(renderer, PosX, top, PosZ);

@@ -46,9 +46,13 @@ class C3DBarDataElement : public CDataElement {
   int32_t BarPageOn = 0;
   CPropertyPage* BarPage = nullptr;
   int32_t ForAllBars = 1;
+  // The lists were built as a plain box (the bar was drawn only a few pixels wide).
+  bool BuiltPlain = false;
 
  private:
   void DeleteLists();
+  // Whether the bar is drawn so small that its rounding cannot be seen (during a layout).
+  bool DrawnTiny() const;
   // The series element's bevel into this element (nothing without one).
   void TakeSeriesBevel();
   // This element's bevel into the series element and every element rebuilt.

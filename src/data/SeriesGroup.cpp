@@ -425,6 +425,13 @@ bool CSeriesGroup::IsLegendEntryEmpty(int entry) {
 
 float CSeriesGroup::GetLabelHeight() { return LabelHeight; }
 
+double CSeriesGroup::PixelsPerSceneUnit() const {
+  const double sceneWidth = GLRect.XRight - GLRect.XLeft;
+  const double pixelWidth = static_cast<double>(PixelRect.Right) - PixelRect.Left;
+  const double ratio = sceneWidth != 0.0 ? std::fabs(pixelWidth / sceneWidth) : 0.0;
+  return std::isfinite(ratio) ? ratio : 0.0;
+}
+
 int CSeriesGroup::GetLegendEntry(int n, int& series) {
   series = -1;
   CDataSource* source = GetDataSource();

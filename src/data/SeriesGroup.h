@@ -62,6 +62,8 @@ class CSeriesGroup : public CElementGroup {
   virtual bool SetLegendText(int entry, const char* text, int all);
   virtual bool IsLegendEntryEmpty(int entry);
   virtual float GetLabelHeight();
+  // Pixels per scene unit across the 3D box as last laid out; 0 before any layout.
+  double PixelsPerSceneUnit() const;
   // Axis ranges of the data source from its data; 4 without a data source.
   virtual int RecomputeRanges();
   // The n-th non-empty series (series := its index, result 0); the series count when none.

@@ -243,6 +243,36 @@ void CompileBarCap(GLuint id, const BarProfile& p) {
   glEndList();
 }
 
+// A plain bar: the square walls one unit high and the top.
+void CompilePlainBar(GLuint id, const BarProfile& p) {
+  glNewList(id, GL_COMPILE);
+  BeginColorTracking();
+  glBegin(GL_QUAD_STRIP);
+  for (size_t i = 0; i < p.Count(); ++i) {
+    const float s = p.S[i] * p.TextureScale;
+    glNormal3f(p.NormalX[i], 0.0f, p.NormalZ[i]);
+    glTexCoord2f(s, 0.0f);
+    glVertex3f(p.X[i], 0.0f, p.Z[i]);
+    glTexCoord2f(s, -1.0f);
+    glVertex3f(p.X[i], 1.0f, p.Z[i]);
+  }
+  glEnd();
+  const float h = p.Width / 2.0f;
+  glBegin(GL_QUADS);
+  glNormal3f(0.0f, 1.0f, 0.0f);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex3f(-h, 1.0f, h);
+  glTexCoord2f(1.0f, 0.0f);
+  glVertex3f(h, 1.0f, h);
+  glTexCoord2f(1.0f, 1.0f);
+  glVertex3f(h, 1.0f, -h);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex3f(-h, 1.0f, -h);
+  glEnd();
+  glDisable(GL_COLOR_MATERIAL);
+  glEndList();
+}
+
 // A pie ring point above (upper) or below (lower) the wall.
 void EmitPieRingPoint(const PieProfile& p, const BevelRing& ring, bool upper, size_t i) {
   const float sign = upper ? 1.0f : -1.0f;
@@ -356,6 +386,35 @@ void CGLRenderer::BuildBarLists(int sideList, int capList, float height, float w
   const float bevel = width * profile.VerticalBevel / 2.0f;
   if (sideList > 0) CompileBarSide(static_cast<GLuint>(sideList), profile, SideListHeight(height, bevel));
   if (capList > 0) CompileBarCap(static_cast<GLuint>(capList), profile);
+}
+
+void CGLRenderer::BuildPlainBarLists(int sideList, int capList, float width) {
+  if (!IsGLCapable()) return;
+  CompileEmpty(0, capList);
+  if (sideList <= 0) return;
+  BarProfile profile;
+  try {
+    if (width > 0.0f && std::isfinite(width)) profile.Build(width, 1.0f, 0.0f, 0.0f, 0);
+  } catch (const std::bad_alloc&) {
+    profile = BarProfile();
+  }
+  if (profile.Count() == 0) {
+    CompileEmpty(sideList, 0);
+    return;
+  }
+  CompilePlainBar(static_cast<GLuint>(sideList), profile);
+}
+
+void CGLRenderer::DrawPlainBar(int sideList, int textureId, double value, double scale, double x,
+                               double y, double z) {
+  if (scale == 0.0 || !std::isfinite(scale) || !std::isfinite(value)) return;
+  glPushMatrix();
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureId));
+  glTranslated(x, y, z);
+  // The unit-high box stretched to the value; a negative value hangs below its base.
+  glScaled(scale, value, scale);
+  glCallList(static_cast<GLuint>(sideList));
+  glPopMatrix();
 }
 
 void CGLRenderer::DrawBar(int sideList, int capList, int textureId, float builtHeight,

@@ -86,6 +86,11 @@ class CGLRenderer : public CRenderer {
   static float BarCapHeight(float width, float verticalBevel, int bevelSteps);
   void BuildBarLists(int sideList, int capList, float height, float width, float horizontalBevel,
                      float verticalBevel, int bevelSteps);
+  // A bar a few pixels wide, where rounding cannot be seen, as a plain square box one unit high in
+  // sideList (capList is left empty), drawn with DrawPlainBar in one call and few vertices.
+  void BuildPlainBarLists(int sideList, int capList, float width);
+  void DrawPlainBar(int sideList, int textureId, double value, double scale, double x, double y,
+                    double z);
   void DrawBar(int sideList, int capList, int textureId, float builtHeight, float capHeight,
                double value, double scale, double x, double y, double z);
   void BuildPieSliceLists(int listA, int listB, float radius, float height, float bevelFraction,
