@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "platform/WindowMessage.h"
 
@@ -64,13 +66,16 @@ void FillPolygon(PixelBlock& block, const Vertex* points, int count, uint32_t co
   for (int y = top; y <= bottom; ++y) {
     const double centre = y + 0.5;
     int found = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && found < static_cast<int>(std::size(crossings)); ++i) {
       const Vertex& a = points[i];
       const Vertex& b = points[(i + 1) % count];
       if ((a.Y <= centre) == (b.Y <= centre)) continue;
       crossings[found++] = a.X + (centre - a.Y) * (b.X - a.X) / (b.Y - a.Y);
     }
-    std::sort(crossings, crossings + found);
+    // At most a few crossings: an insertion sort.
+    for (int i = 1; i < found; ++i)
+      for (int j = i; j > 0 && crossings[j] < crossings[j - 1]; --j)
+        std::swap(crossings[j], crossings[j - 1]);
     for (int i = 0; i + 1 < found; i += 2) {
       const int from = std::max(0, static_cast<int>(std::ceil(crossings[i] - 0.5)));
       const int to = std::min(block.Width, static_cast<int>(std::ceil(crossings[i + 1] - 0.5)));
