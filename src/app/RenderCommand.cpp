@@ -277,7 +277,6 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
         window.reset();
         exitCode = kRenderExitFailed;
       } else {
-        window->TextureTable.SetTexturesDirectory(ProgramDirectory() + "/Textures");
         // A failed load has told why through the host (printed below).
         if (window->TransferTemplate(0, 1, CommandLinePath(options.Template).c_str()) != 0) {
           window.reset();

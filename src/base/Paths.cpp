@@ -122,7 +122,15 @@ void SetProgramDirectory(const std::string& directory) {
   ProgramDirectoryStore() = directory.empty() ? std::string(".") : directory;
 }
 
-std::string TemplatesDirectory() {
+namespace {
+
+std::string ProgramSubdirectory(const char* name) {
   const std::string& program = ProgramDirectory();
-  return program.back() == '/' ? program + "Templates" : program + "/Templates";
+  return program.back() == '/' ? program + name : program + "/" + name;
 }
+
+}  // namespace
+
+std::string TemplatesDirectory() { return ProgramSubdirectory("Templates"); }
+
+std::string TexturesDirectory() { return ProgramSubdirectory("Textures"); }

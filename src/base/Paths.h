@@ -27,3 +27,6 @@ const std::string& ProgramDirectory();
 void SetProgramDirectory(const std::string& directory);
 // ProgramDirectory() + "/Templates": where template names without a directory are taken from.
 std::string TemplatesDirectory();
+// ProgramDirectory() + "/Textures": where texture pictures are taken from unless a window is told
+// otherwise.
+std::string TexturesDirectory();

@@ -21,7 +21,9 @@ void LowerAscii(std::string& text) {
 
 }  // namespace
 
-CTextureTable::CTextureTable() = default;
+// The program's Textures directory from the start, so that a chart built before the owner names
+// one (the surface's default style looks for a picture) finds the pictures.
+CTextureTable::CTextureTable() : Directory(::TexturesDirectory()) {}
 
 // GL objects are not touched here: the context may already be gone. The owner calls
 // DeleteTextures while its context is current.

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "app/SampleData.h"
+#include "base/Paths.h"
 #include "chart/Chart.h"
 #include "chart/ChartBuilder.h"
 #include "chart/ChartWindow.h"
@@ -17,6 +22,9 @@
 #include "data/SeriesGroup.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/OffscreenSurface.h"
+#include "render/BmpWriter.h"
+#include "render/RgbImage.h"
+#include "support/TempDirectory.h"
 
 namespace {
 
@@ -163,6 +171,40 @@ INSTANTIATE_TEST_SUITE_P(AllTypes, SampleChartTest, ::testing::ValuesIn(kDefault
                            std::erase(name, ' ');
                            return name;
                          });
+
+TEST(SampleTexturesTest, TheSampleSurfaceWearsTheLastPictureOfTheProgramsTextures) {
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  const std::string savedProgram = ProgramDirectory();
+  TempDirectory program;
+  SetProgramDirectory(program.Path());
+  const std::string textures = program.Path() + "/Textures";
+  ASSERT_TRUE(std::filesystem::create_directory(textures));
+  RgbImage picture{2, 2, std::vector<uint8_t>(12, 200)};
+  for (const char* name : {"checks.bmp", "wood.bmp"})
+    ASSERT_TRUE(SaveBitmapFile(picture, (textures + "/" + name).c_str(), 24));
+
+  CHeadlessHost host;
+  SetFocusHost(&host);
+  {
+    COffscreenSurface surface(kWidth, kHeight);
+    // Built before anyone names a textures directory, as the editor and the renderer build it.
+    std::unique_ptr<CChartWindow> window = BuildSampleChart(kChartSurface, &surface, &host, nullptr);
+    ASSERT_NE(window, nullptr);
+    CDataSource* source = window->GetCurrentDataSource();
+    ASSERT_NE(source, nullptr);
+    for (int series = 0; series < 3; ++series) {
+      int id = 0;
+      ASSERT_EQ(source->GetSeriesTexture(series, id), 0);
+      char name[64] = "";
+      ASSERT_TRUE(window->TextureTable.GetTextureName(id, name, sizeof name)) << series;
+      EXPECT_STREQ(name, "wood.bmp") << series;
+    }
+  }
+  SetFocusHost(nullptr);
+  SetProgramDirectory(savedProgram);
+  ASSERT_EQ(chdir(cwd), 0);
+}
 
 TEST(SampleDataTest, TheTablesHoldTheSampleValues) {
   EXPECT_EQ(FindSampleData(11), nullptr);
