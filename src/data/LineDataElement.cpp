@@ -1,6 +1,7 @@
 #include "data/LineDataElement.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <cfloat>
 #include <cmath>
@@ -30,6 +31,38 @@ bool UnitNormal(const Point3& a, const Point3& b, Point3& normal) {
 Point3 Difference(const Point3& a, const Point3& b) {
   return Point3(a.GetX() - b.GetX(), a.GetY() - b.GetY(), a.GetZ() - b.GetZ());
 }
+
+// Which way triangles turn on the window under the current matrices (GL's front faces turn
+// counter-clockwise).
+class WindowWinding {
+ public:
+  WindowWinding() {
+    glGetDoublev(GL_MODELVIEW_MATRIX, ModelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, Projection);
+    glGetIntegerv(GL_VIEWPORT, Viewport);
+  }
+  // > 0 counter-clockwise, < 0 clockwise, 0 when it cannot be told (edge on, not projectable).
+  int Of(const Point3& a, const Point3& b, const Point3& c) const {
+    double w[3][3];
+    const Point3* corners[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+      const Point3& p = *corners[i];
+      if (gluProject(p.GetX(), p.GetY(), p.GetZ(), ModelView, Projection, Viewport, &w[i][0],
+                     &w[i][1], &w[i][2]) != GL_TRUE)
+        return 0;
+    }
+    const double area =
+        (w[1][0] - w[0][0]) * (w[2][1] - w[0][1]) - (w[2][0] - w[0][0]) * (w[1][1] - w[0][1]);
+    return area > 0.0 ? 1 : (area < 0.0 ? -1 : 0);
+  }
+
+ private:
+  GLdouble ModelView[16];
+  GLdouble Projection[16];
+  GLint Viewport[4];
+};
+
+Point3 Negated(const Point3& p) { return Point3(-p.GetX(), -p.GetY(), -p.GetZ()); }
 
 void TexturedVertex(const Point3& p) {
   glTexCoord2d(p.GetX(), p.GetZ());
@@ -220,6 +253,14 @@ int C3DSurfaceDataElement::Draw(CGLRenderer* renderer) {
   glEnable(GL_NORMALIZE);
   glPushMatrix();
   glScaled(1.0, 1.00001, 1.0);
+  if (!IsWindowPicking()) {
+    // The surface is a sheet: each triangle is lit on the side that is seen. The first normal
+    // points against its triangle's turn, the second with it; a triangle turned away from the
+    // viewer shows its other side.
+    const WindowWinding winding;
+    if (first && winding.Of(p00, p10, p01) > 0) normal1 = Negated(normal1);
+    if (second && winding.Of(p11, p10, p01) < 0) normal2 = Negated(normal2);
+  }
   glBegin(GL_TRIANGLES);
   if (first) {
     glNormal3dv(normal1.Data());

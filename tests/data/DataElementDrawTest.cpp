@@ -211,6 +211,29 @@ TEST_F(DataElementDrawTest, SurfaceNeedsAPreviousSeriesAndPoint) {
   EXPECT_EQ(PickAt(x, y), patch);
 }
 
+TEST_F(DataElementDrawTest, ASurfaceIsLitOnTheSideThatIsSeen) {
+  // A flat white patch seen from above, under the default light from above: its upper side is lit,
+  // not left to the ambient light alone, whichever way its edges turn.
+  const int source = AddValues({{5, 5}, {5, 5}}, 2, 0, 10, 2);
+  auto* group = AddGroup<CSurfaceSeriesGroup>(kClassSurfaceSeriesGroup, source);
+  ASSERT_EQ(group->GetDataSource()->SetSeriesColorF(1, 1.0f, 1.0f, 1.0f), 0);
+  for (float turn : {20.0f, 40.0f}) {
+    SCOPED_TRACE(turn);
+    Chart->SetRotation(turn, 0.0f, 0.0f, 0);
+    Paint(Chart);
+    auto* patch = ElementOf<ProbedSurface>(*group, 1, 1);
+    auto* corner = ElementOf<ProbedSurface>(*group, 0, 0);
+    ASSERT_TRUE(patch && corner);
+    int x = 0, y = 0;
+    ASSERT_TRUE(patch->Project((patch->PosX + corner->PosX) / 2, patch->PosY + patch->Height,
+                               (patch->PosZ + corner->PosZ) / 2, x, y));
+    const Rgb lit = PixelAt(x, y);
+    EXPECT_GT(lit.r, 200);
+    EXPECT_GT(lit.g, 200);
+    EXPECT_GT(lit.b, 200);
+  }
+}
+
 TEST_F(DataElementDrawTest, PieSlicesArePickedWhereTheyLie) {
   const int source = AddValues({{3, 1}}, 2, 0, 10, 1);
   auto* group = AddGroup<CPieSeriesGroup>(kClassPieSeriesGroup, source, kPieStyle);
