@@ -262,6 +262,10 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     PrintRenderUsage(out);
     return kRenderExitOk;
   }
+  // Names are taken from the current directory as it is now: loading a texture by name enters
+  // the textures directory.
+  for (std::string* path : {&options.Template, &options.SaveTemplate, &options.Out})
+    if (!path->empty()) *path = CommandLinePath(*path);
 
   CHeadlessHost host;
   host.SetClientRect(ClientRect{0, 0, options.Width, options.Height});
@@ -278,7 +282,7 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
         exitCode = kRenderExitFailed;
       } else {
         // A failed load has told why through the host (printed below).
-        if (window->TransferTemplate(0, 1, CommandLinePath(options.Template).c_str()) != 0) {
+        if (window->TransferTemplate(0, 1, options.Template.c_str()) != 0) {
           window.reset();
           exitCode = kRenderExitFailed;
         }
@@ -303,7 +307,7 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
         // Drawn before saving, as the editor always has been: the layout is stored as drawn.
         PaintOnce(*window, options.Width, options.Height);
         const int code =
-            window->TransferTemplate(1, 1, CommandLinePath(options.SaveTemplate).c_str());
+            window->TransferTemplate(1, 1, options.SaveTemplate.c_str());
         if (code != 0) {
           err << kProgram << ": " << options.SaveTemplate << ": " << GetErrorString(code) << "\n";
           exitCode = kRenderExitFailed;

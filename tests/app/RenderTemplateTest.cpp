@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -11,7 +12,10 @@
 #include <vector>
 
 #include "app/RenderCommand.h"
+#include "base/Paths.h"
 #include "render/BmpCodec.h"
+#include "render/BmpWriter.h"
+#include "render/RgbImage.h"
 #include "support/TempDirectory.h"
 
 namespace {
@@ -67,6 +71,28 @@ TEST_F(RenderTemplateTest, RelativeNamesAreTakenFromTheCurrentDirectory) {
   const auto image = LoadBmpAsRgb((Dir + "/bar.bmp").c_str());
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->Width, 64);
+}
+
+TEST_F(RenderTemplateTest, RelativeNamesStayInTheCurrentDirectoryWhenTexturesAreLoaded) {
+  // The default surface takes a picture of the program's Textures directory, and loading it
+  // enters that directory: the names given must still mean the directory the run started in.
+  const std::string savedProgram = ProgramDirectory();
+  SetProgramDirectory(Dir);
+  std::filesystem::create_directory(Dir + "/Textures");
+  std::filesystem::create_directory(Dir + "/out");
+  ASSERT_TRUE(SaveBitmapFile(RgbImage{2, 2, std::vector<uint8_t>(12, 90)},
+                             (Dir + "/Textures/wood.bmp").c_str(), 24));
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(Dir.c_str()), 0);
+  const RenderRun run =
+      Render({"--type", "surface", "--size", "64x48", "--save-template", "s.kpx", "--out", "out/s.bmp"});
+  ASSERT_EQ(chdir(cwd), 0);
+  SetProgramDirectory(savedProgram);
+  EXPECT_EQ(run.Code, 0) << run.Err;
+  EXPECT_TRUE(std::ifstream(Dir + "/s.kpx").good());
+  EXPECT_TRUE(std::ifstream(Dir + "/out/s.bmp").good());
+  EXPECT_FALSE(std::ifstream(Dir + "/Textures/s.kpx").good());
 }
 
 TEST_F(RenderTemplateTest, ABrokenTemplateFailsWithItsMessage) {
