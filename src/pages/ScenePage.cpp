@@ -203,14 +203,30 @@ void CScenePage::OnPaint() {
 void CScenePage::PaintBox() {
   IDialogHost* window = GetWindow();
   const ClientRect frame = window->ControlRect(kScenePicture);
-  const int width = std::min(frame.right - frame.left, kScenePictureSize);
-  const int height = std::min(frame.bottom - frame.top, kScenePictureSize);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
   if (width <= 0 || height <= 0) return;
+  // The box is placed for a frame of 165 x 162.5 pixels (its 110 x 100 dialog units in the classic
+  // 8-point page font). A frame of another size shows that area scaled to fit and centred, so the
+  // box stays in the middle of the frame whatever the toolkit's font.
+  constexpr double kPlacedWidth = 165.0, kPlacedHeight = 162.5;
+  const double k = std::min(width / kPlacedWidth, height / kPlacedHeight);
   const PixelBlock whole = RenderBox();
   PixelBlock shown(width, height);
-  for (int y = 0; y < height; ++y) {
-    std::copy_n(whole.Pixels.begin() + static_cast<ptrdiff_t>(y) * whole.Width, width,
-                shown.Pixels.begin() + static_cast<ptrdiff_t>(y) * width);
+  if (std::fabs(k - 1.0) < 0.02) {
+    for (int y = 0; y < std::min(height, whole.Height); ++y)
+      for (int x = 0; x < std::min(width, whole.Width); ++x) shown.At(x, y) = whole.At(x, y);
+  } else {
+    const double left = (width - kPlacedWidth * k) / 2.0;
+    const double top = (height - kPlacedHeight * k) / 2.0;
+    for (int y = 0; y < height; ++y) {
+      const int sy = static_cast<int>(std::floor((y + 0.5 - top) / k));
+      for (int x = 0; x < width; ++x) {
+        const int sx = static_cast<int>(std::floor((x + 0.5 - left) / k));
+        if (sx >= 0 && sy >= 0 && sx < whole.Width && sy < whole.Height)
+          shown.At(x, y) = whole.At(sx, sy);
+      }
+    }
   }
   window->PaintPixels(kScenePicture, 0, 0, shown);
 }

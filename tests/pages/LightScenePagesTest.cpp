@@ -273,6 +273,25 @@ TEST(ScenePageTest, DragTurnsTheBoxWithSignedCoordinates) {
   EXPECT_FALSE(host.Captured());
 }
 
+TEST(ScenePageTest, InALargerFrameTheBoxIsScaledAndStaysCentred) {
+  // A toolkit whose page font is a third larger makes the picture frame a third larger.
+  CScenePage page;
+  ShownPage<CScenePage> shown(page, 4.0 / 3.0);
+  shown.Host.Paint();
+  const ClientRect frame = shown.Host.ControlRect(kScenePicture);
+  const PixelBlock* picture = shown.Host.Picture(kScenePicture);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->Width, frame.right - frame.left);
+  const int cx = picture->Width / 2, cy = picture->Height / 2;
+  EXPECT_EQ(picture->At(cx, cy), Rgb(200, 200, 0));  // the z = +10 face, in the middle
+  // The box (40 x 20 scene units, 3 pixels each in the classic frame) is wider by the same third.
+  int left = cx, right = cx;
+  while (left > 0 && picture->At(left - 1, cy) != 0u) --left;
+  while (right + 1 < picture->Width && picture->At(right + 1, cy) != 0u) ++right;
+  EXPECT_NEAR(right - left + 1, 120 * 4 / 3, 3);
+  EXPECT_NEAR((left + right) / 2.0, cx, 4.0);  // centred as in the classic frame: 2.5 off there
+}
+
 TEST(ScenePageTest, PictureShowsTheFacesInFront) {
   CScenePage page;
   page.SetData(0.0f, -0.5f, 0.0f);  // turned so that the x = +20 end shows on the right

@@ -13,7 +13,9 @@ struct ShownPage {
   Page& Shown;
   CHeadlessDialogHost Host;
 
-  explicit ShownPage(Page& page) : Shown(page), Host(*page.PageDialogTemplate(), page) {
+  // fontScale: how much larger than the classic page font the host lays the page out.
+  explicit ShownPage(Page& page, double fontScale = 1.0)
+      : Shown(page), Host(*page.PageDialogTemplate(), page, fontScale) {
     page.BindWindow(&Host);
     page.OnInitDialog();
     page.SetInitialised(true);

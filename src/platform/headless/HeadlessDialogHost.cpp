@@ -8,12 +8,11 @@
 
 namespace {
 
-// Pixel size of a dialog unit.
+// Pixel size of a dialog unit in the classic page font.
 constexpr double kUnitX = 1.5;
 constexpr double kUnitY = 1.625;
 
-int UnitsToPixelsX(int units) { return static_cast<int>(std::lround(units * kUnitX)); }
-int UnitsToPixelsY(int units) { return static_cast<int>(std::lround(units * kUnitY)); }
+int UnitsToPixels(int units, double unit) { return static_cast<int>(std::lround(units * unit)); }
 
 bool IsList(ControlKind kind) {
   return kind == ControlKind::ListBox || kind == ControlKind::PictureList;
@@ -30,8 +29,12 @@ bool SortsBefore(const std::string& a, const std::string& b) {
 }  // namespace
 
 CHeadlessDialogHost::CHeadlessDialogHost(const DialogTemplate& dialogTemplate,
-                                         IDialogHandler& handler)
-    : TemplateData(dialogTemplate), Handler(handler), Invalid(true) {
+                                         IDialogHandler& handler, double fontScale)
+    : TemplateData(dialogTemplate),
+      Handler(handler),
+      UnitX(kUnitX * fontScale),
+      UnitY(kUnitY * fontScale),
+      Invalid(true) {
   for (const DialogControl& control : TemplateData.Controls) {
     if (control.Id == -1 || Controls.count(control.Id)) continue;
     ControlState& state = Controls[control.Id];
@@ -415,10 +418,10 @@ ClientRect CHeadlessDialogHost::ControlRect(int id) const {
   if (!state) return {};
   const DialogControl& c = *state->Control;
   ClientRect rect;
-  rect.left = UnitsToPixelsX(c.X);
-  rect.top = UnitsToPixelsY(c.Y);
-  rect.right = UnitsToPixelsX(c.X + c.Width);
-  rect.bottom = UnitsToPixelsY(c.Y + c.Height);
+  rect.left = UnitsToPixels(c.X, UnitX);
+  rect.top = UnitsToPixels(c.Y, UnitY);
+  rect.right = UnitsToPixels(c.X + c.Width, UnitX);
+  rect.bottom = UnitsToPixels(c.Y + c.Height, UnitY);
   return rect;
 }
 

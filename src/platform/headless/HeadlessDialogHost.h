@@ -18,8 +18,10 @@
 
 class CHeadlessDialogHost : public IDialogHost {
  public:
-  // Pixel size of a dialog unit: 1.5 across and 1.625 down (an 8-point page font at 96 dpi).
-  CHeadlessDialogHost(const DialogTemplate& dialogTemplate, IDialogHandler& handler);
+  // Pixel size of a dialog unit: 1.5 across and 1.625 down (an 8-point page font at 96 dpi),
+  // times fontScale (a toolkit whose page font is larger lays pages out larger).
+  CHeadlessDialogHost(const DialogTemplate& dialogTemplate, IDialogHandler& handler,
+                      double fontScale = 1.0);
   ~CHeadlessDialogHost() override;  // the handler, when still bound to this host, is unbound
   CHeadlessDialogHost(const CHeadlessDialogHost&) = delete;
   CHeadlessDialogHost& operator=(const CHeadlessDialogHost&) = delete;
@@ -169,6 +171,8 @@ class CHeadlessDialogHost : public IDialogHost {
 
   DialogTemplate TemplateData;
   IDialogHandler& Handler;
+  double UnitX;  // pixels of a dialog unit
+  double UnitY;
   std::map<int, ControlState> Controls;
   std::map<int, int> Timers;  // id -> interval
   mutable std::set<int> UnknownIdsSeen;
