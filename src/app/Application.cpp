@@ -92,7 +92,6 @@ void CApplication::SetCurrentFile(const char* path) {
 bool CApplication::OnCreate(const std::string& programDirectory) {
   ProgramDirectory = programDirectory.empty() ? std::string(".") : programDirectory;
   SetProgramDirectory(ProgramDirectory);
-  TexturesDirectory = JoinPath(ProgramDirectory, "Textures");
   TemplatesDirectory = JoinPath(ProgramDirectory, "Templates");
   SetExportDirectory(ProgramDirectory);
 
@@ -145,7 +144,6 @@ bool CApplication::CreateDefaultChart() {
     Window.Quit(1);
     return false;
   }
-  window->TextureTable.SetTexturesDirectory(TexturesDirectory);
   TheChartWindow = std::move(window);
   return true;
 }
@@ -208,7 +206,6 @@ void CApplication::LoadCurrentFile() {
     Window.Quit(1);
     return;
   }
-  window->TextureTable.SetTexturesDirectory(TexturesDirectory);
   TheChartWindow = std::move(window);
 
   if (!IsReadableFile(ResolveTemplate(TemplatesDirectory, CurrentFile))) {

@@ -97,7 +97,6 @@ class CApplication {
   std::unique_ptr<CChartWindow> TheChartWindow;
   char CurrentFile[kCurrentFileCapacity] = "";
   std::string ProgramDirectory;
-  std::string TexturesDirectory;
   std::string TemplatesDirectory;
   int ColorDepth = 0;
 

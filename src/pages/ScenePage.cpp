@@ -213,19 +213,14 @@ void CScenePage::PaintBox() {
   const double k = std::min(width / kPlacedWidth, height / kPlacedHeight);
   const PixelBlock whole = RenderBox();
   PixelBlock shown(width, height);
-  if (std::fabs(k - 1.0) < 0.02) {
-    for (int y = 0; y < std::min(height, whole.Height); ++y)
-      for (int x = 0; x < std::min(width, whole.Width); ++x) shown.At(x, y) = whole.At(x, y);
-  } else {
-    const double left = (width - kPlacedWidth * k) / 2.0;
-    const double top = (height - kPlacedHeight * k) / 2.0;
-    for (int y = 0; y < height; ++y) {
-      const int sy = static_cast<int>(std::floor((y + 0.5 - top) / k));
-      for (int x = 0; x < width; ++x) {
-        const int sx = static_cast<int>(std::floor((x + 0.5 - left) / k));
-        if (sx >= 0 && sy >= 0 && sx < whole.Width && sy < whole.Height)
-          shown.At(x, y) = whole.At(sx, sy);
-      }
+  const double left = (width - kPlacedWidth * k) / 2.0;
+  const double top = (height - kPlacedHeight * k) / 2.0;
+  for (int y = 0; y < height; ++y) {
+    const int sy = static_cast<int>(std::floor((y + 0.5 - top) / k));
+    for (int x = 0; x < width; ++x) {
+      const int sx = static_cast<int>(std::floor((x + 0.5 - left) / k));
+      if (sx >= 0 && sy >= 0 && sx < whole.Width && sy < whole.Height)
+        shown.At(x, y) = whole.At(sx, sy);
     }
   }
   window->PaintPixels(kScenePicture, 0, 0, shown);

@@ -184,19 +184,24 @@ void CompileEmpty(int listA, int listB) {
   }
 }
 
-void CompileBarSide(GLuint id, const BarProfile& p, float sideHeight) {
-  glNewList(id, GL_COMPILE);
-  BeginColorTracking();
+// The bar's walls round its cross-section, from 0 up to height.
+void EmitBarWalls(const BarProfile& p, float height) {
   glBegin(GL_QUAD_STRIP);
   for (size_t i = 0; i < p.Count(); ++i) {
     const float s = p.S[i] * p.TextureScale;
     glNormal3f(p.NormalX[i], 0.0f, p.NormalZ[i]);
     glTexCoord2f(s, 0.0f);
     glVertex3f(p.X[i], 0.0f, p.Z[i]);
-    glTexCoord2f(s, -sideHeight);
-    glVertex3f(p.X[i], sideHeight, p.Z[i]);
+    glTexCoord2f(s, -height);
+    glVertex3f(p.X[i], height, p.Z[i]);
   }
   glEnd();
+}
+
+void CompileBarSide(GLuint id, const BarProfile& p, float sideHeight) {
+  glNewList(id, GL_COMPILE);
+  BeginColorTracking();
+  EmitBarWalls(p, sideHeight);
   glEndList();
 }
 
@@ -247,16 +252,7 @@ void CompileBarCap(GLuint id, const BarProfile& p) {
 void CompilePlainBar(GLuint id, const BarProfile& p) {
   glNewList(id, GL_COMPILE);
   BeginColorTracking();
-  glBegin(GL_QUAD_STRIP);
-  for (size_t i = 0; i < p.Count(); ++i) {
-    const float s = p.S[i] * p.TextureScale;
-    glNormal3f(p.NormalX[i], 0.0f, p.NormalZ[i]);
-    glTexCoord2f(s, 0.0f);
-    glVertex3f(p.X[i], 0.0f, p.Z[i]);
-    glTexCoord2f(s, -1.0f);
-    glVertex3f(p.X[i], 1.0f, p.Z[i]);
-  }
-  glEnd();
+  EmitBarWalls(p, 1.0f);
   const float h = p.Width / 2.0f;
   glBegin(GL_QUADS);
   glNormal3f(0.0f, 1.0f, 0.0f);

@@ -7,29 +7,17 @@
 #include <vector>
 
 #include "TemplateTestSupport.h"
-#include "app/SampleData.h"
 #include "chart/ChartBuilder.h"
 #include "pages/PropertySheet.h"
 #include "platform/headless/HeadlessSheetHost.h"
 
 namespace {
 
-class ElementSheetsTest : public TemplateFixture, public ::testing::WithParamInterface<int> {
+class ElementSheetsTest : public SampleChartFixture {
  protected:
-  void SetUp() override {
-    TemplateFixture::SetUp();
-    Window.reset();
-    Surface = std::make_unique<COffscreenSurface>(kWidth, kHeight);
-    Window = BuildSampleChart(GetParam(), Surface.get(), &Host);
-    ASSERT_NE(Window, nullptr);
-  }
   void TearDown() override {
     SetSheetHost(nullptr);
-    TemplateFixture::TearDown();
-  }
-  std::vector<uint8_t> Draw() {
-    Send(Paint());
-    return Picture();
+    SampleChartFixture::TearDown();
   }
 };
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "TemplateTestSupport.h"
-#include "app/SampleData.h"
 #include "chart/ChartBuilder.h"
 #include "data/DataSource.h"
 #include "data/BarDataElement.h"
@@ -19,21 +18,9 @@
 
 namespace {
 
-class TemplateChartsTest : public TemplateFixture, public ::testing::WithParamInterface<int> {
+class TemplateChartsTest : public SampleChartFixture {
  protected:
-  void SetUp() override {
-    TemplateFixture::SetUp();
-    // A surface takes its pixel format once: every window gets a new one.
-    Window.reset();
-    Surface = std::make_unique<COffscreenSurface>(kWidth, kHeight);
-    Window = BuildSampleChart(GetParam(), Surface.get(), &Host);
-    ASSERT_NE(Window, nullptr);
-  }
   CChart* Chart() { return Window->FirstChart(); }
-  std::vector<uint8_t> Draw() {
-    Send(Paint());
-    return Picture();
-  }
   // Opens the template into a new window on the same surface, as the editor does.
   int Reopen(const std::string& name) {
     Window.reset();

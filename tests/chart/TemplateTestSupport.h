@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ChartTestSupport.h"
+#include "app/SampleData.h"
 #include "base/Errors.h"
 #include "base/Paths.h"
 #include "persist/Archive.h"
@@ -136,4 +137,21 @@ class TemplateFixture : public ChartWindowFixture {
 
   std::string Dir;
   std::string Templates;
+};
+
+// Each parameter is a chart type: its sample chart in a window of its own.
+class SampleChartFixture : public TemplateFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    TemplateFixture::SetUp();
+    // A surface takes its pixel format once: every window gets a new one.
+    Window.reset();
+    Surface = std::make_unique<COffscreenSurface>(kWidth, kHeight);
+    Window = BuildSampleChart(GetParam(), Surface.get(), &Host);
+    ASSERT_NE(Window, nullptr);
+  }
+  std::vector<uint8_t> Draw() {
+    Send(Paint());
+    return Picture();
+  }
 };
