@@ -257,8 +257,10 @@ int CLegendElement::Draw(CGLRenderer* renderer) {
       int texture = 0;
       if (!group->GetLegendTexture(entry, texture)) texture = 0;
       glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-      float r = 0.0f, g = 0.0f, b = 0.0f;
-      if (group->GetLegendColor(entry, r, g, b)) glColor3f(r, g, b);
+      float rgb[3] = {0.0f, 0.0f, 0.0f};
+      if (group->GetLegendColor(entry, rgb[0], rgb[1], rgb[2]) &&
+          !IsBlackTextureOnlyLook(texture, rgb))
+        glColor3fv(rgb);
       glBegin(GL_QUADS);
       glTexCoord2d(0.0, 0.0);
       glVertex3d(0.0, 0.0, z10);

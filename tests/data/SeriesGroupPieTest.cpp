@@ -174,7 +174,9 @@ TEST_F(PieGroupTest, CollectedSlicesKeepNoNumberThatAPlacedSliceTakes) {
     EXPECT_TRUE(static_cast<CDataElement*>(found)->IsShowing(pair.Series, pair.Point));
   }
   for (RecordingSlice* slice : Slices(*pie)) {
-    if (slice->IsShowing(0, 2) || slice->IsShowing(0, 3)) EXPECT_EQ(slice->InstanceNo, -1);
+    if (slice->IsShowing(0, 2) || slice->IsShowing(0, 3)) {
+      EXPECT_EQ(slice->InstanceNo, -1);
+    }
   }
 }
 
