@@ -113,6 +113,12 @@ CMainFrame::CMainFrame()
     event.Skip();
   });
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  // The chart window is the only thing in the frame that takes keys: whenever the frame is active
+  // again (a dialog or sheet closed, another program left) the arrow keys go to the chart.
+  Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+    if (event.GetActive() && !Destroying && CanvasPtr != nullptr) CanvasPtr->SetFocus();
+    event.Skip();
+  });
 }
 
 CMainFrame::~CMainFrame() {
