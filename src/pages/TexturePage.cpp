@@ -269,6 +269,8 @@ void CTexturePage::OnInitDialog() {
   host.SetChecked(kTextureGroupCheck, Data.Group != 0);
   host.SetChecked(kTextureDisabledCheck, Data.TexturesOff != 0);
   host.SetChecked(kTextureBackToSeriesCheck, Data.BackToSeries != 0);
+  // Only an element of a series can go back to it: elsewhere (walls, legend, title) it is hidden.
+  host.Show(kTextureBackToSeriesCheck, (Data.DisableBits & kTextureNoBackToSeries) == 0);
   host.SetChecked(kTextureTransparentCheck, Data.Transparent != 0);
   if (Data.GroupCaption[0] != '\0') host.SetText(kTextureGroupCheck, Data.GroupCaption);
 

@@ -379,6 +379,17 @@ TEST_F(TexturePageUiTest, TexturesDisabledKeepsControlsWithTheirBitSetDisabled) 
   for (int id : followers) EXPECT_FALSE(again.Host.IsEnabled(id)) << id;
 }
 
+TEST_F(TexturePageUiTest, BackToSeriesShowsOnlyOnAnElementOfASeries) {
+  for (const bool ofSeries : {true, false}) {
+    CTexturePage page;
+    TexturePageData data = DataWithMode(kTextureModeNone);
+    data.DisableBits = ofSeries ? 0 : kTextureNoBackToSeries;
+    Prepare(page, data);
+    ShownPage<CTexturePage> shown(page);
+    EXPECT_EQ(shown.Host.IsShown(kTextureBackToSeriesCheck), ofSeries);
+  }
+}
+
 // --- Import
 
 TEST_F(TexturePageUiTest, ImportsJpegOfPowerOfTwoSidesAsUpperCaseBmp) {
