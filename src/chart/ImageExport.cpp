@@ -12,6 +12,7 @@
 #include "base/Errors.h"
 #include "base/Paths.h"
 #include "chart/ChartWindow.h"
+#include "persist/FileReplacement.h"
 #include "platform/GLSurface.h"
 #include "platform/headless/OffscreenSurface.h"
 #include "render/GLRenderer.h"
@@ -26,23 +27,12 @@ constexpr int kDefaultDotsPerInch = 96;
 IPrintSink* g_printSink = nullptr;
 std::string g_exportDirectory;
 
-// Whether a new file can be made at path: the directory takes a new file, and an existing file
-// there may be written.
-bool CanCreateFile(const std::string& path) {
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0) {
-    if (S_ISDIR(existing.st_mode) || ::access(path.c_str(), W_OK) != 0) return false;
-  }
-  const size_t slash = path.rfind('/');
-  std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty()) return false;
-  std::string probe = directory + "/." + name + ".XXXXXX";
-  const int fd = ::mkstemp(probe.data());
-  if (fd < 0) return false;
-  ::close(fd);
-  ::unlink(probe.c_str());
-  return true;
+// Whether the file at path can be replaced: 0, or the code that says why not (a folder that
+// takes no new file says so). The probe leaves nothing behind.
+int CheckCanReplace(const std::string& path) {
+  CFileReplacement probe(path);
+  if (probe.Create()) return ERR_SUCCESS;
+  return probe.Error() == ERR_EXTENDED ? ERR_EXTENDED : SetLastErrorCode(ERR_CANNOT_CREATE_FILE);
 }
 
 // The picture stretched by scale onto the page's top left corner (pixel replication).
@@ -303,7 +293,7 @@ int COffscreenPass::ExportImage(const char* path, int width, int height, bool as
     if (!directory.empty()) target = directory + "/" + target;
   }
   // The old file stays untouched until a complete new one replaces it.
-  if (!CanCreateFile(target)) return SetLastErrorCode(ERR_CANNOT_CREATE_FILE);
+  if (const int code = CheckCanReplace(target)) return code;
 
   Window.SetRenderMode(kRenderExport);
   Host().SetCursor(CursorShape::Wait);
@@ -319,7 +309,10 @@ int COffscreenPass::ExportImage(const char* path, int width, int height, bool as
       CJpegCodec codec;
       result = codec.SaveJpegFile(picture, target.c_str(), 100 - std::clamp(qualityLoss, 0, 100));
     } else if (!SaveBitmapFile(picture, target.c_str(), Info.BitCount)) {
-      result = SetLastErrorCode(errno == ENOSPC ? ERR_DISK_FULL : ERR_CANNOT_CREATE_FILE);
+      // Over the file-size limit counts as a full disk too.
+      result = SetLastErrorCode(errno == ENOSPC || errno == EFBIG || errno == EDQUOT
+                                    ? ERR_DISK_FULL
+                                    : ERR_CANNOT_CREATE_FILE);
     }
   } else {
     result = SetLastErrorCode(ERR_FAILED);
