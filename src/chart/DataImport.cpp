@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/Errors.h"
 #include "chart/Chart.h"
@@ -11,6 +14,7 @@
 #include "data/CsvData.h"
 #include "data/DataSource.h"
 #include "data/SeriesGroup.h"
+#include "render/BmpWriter.h"
 
 namespace {
 
@@ -164,4 +168,61 @@ bool ApplyChartData(CChartWindow& window, const ChartData& data, std::string& me
     return false;
   }
   return ApplyChartData(*chart, data, message);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text, std::string& message) {
+  text.clear();
+  const bool standardInput = path == "-";
+  FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    message = path + ": " + std::strerror(errno);
+    return false;
+  }
+  char buffer[65536];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  if (!standardInput) std::fclose(file);
+  if (failed) {
+    message = (standardInput ? std::string("standard input") : path) + ": " + std::strerror(error);
+    return false;
+  }
+  return true;
+}
+
+bool ImportCsvText(CChartWindow& window, std::string_view text, std::string& message) {
+  ChartData data;
+  CsvProblem problem;
+  if (!ReadCsvData(text, data, problem)) {
+    message = problem.Message();
+    return false;
+  }
+  return ApplyChartData(window, data, message);
+}
+
+bool ImportCsvFile(CChartWindow& window, const std::string& path, std::string& message) {
+  std::string text;
+  if (!ReadWholeFile(path, text, message)) return false;
+  return ImportCsvText(window, text, message);
+}
+
+std::string ExportCsvText(CChartWindow& window) {
+  CChart* chart = window.FirstChart();
+  CSeriesGroup* group = chart != nullptr ? chart->FirstSeriesGroup() : nullptr;
+  CDataSource* source = group != nullptr ? group->GetDataSource() : nullptr;
+  return source != nullptr ? WriteCsvData(ChartDataFromSource(*source)) : std::string();
+}
+
+bool ExportCsvFile(CChartWindow& window, const std::string& path, std::string& message) {
+  const std::string text = ExportCsvText(window);
+  if (text.empty()) {
+    message = "The chart has no data to write.";
+    return false;
+  }
+  if (!WriteFileReplacing(path.c_str(), reinterpret_cast<const uint8_t*>(text.data()), text.size())) {
+    message = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 struct ChartData;
 class CChart;
@@ -21,3 +22,17 @@ bool ApplyChartData(CChart& chart, const ChartData& data, std::string& message);
 
 // The data of the first chart of a window that has one; false (message says why) otherwise.
 bool ApplyChartData(CChartWindow& window, const ChartData& data, std::string& message);
+
+// A CSV file's text read and applied to the window's first chart: false with the reason (the line
+// and column of a fault in the file) when the chart was left as it was.
+bool ImportCsvText(CChartWindow& window, std::string_view text, std::string& message);
+// The same for a file; "-" is standard input.
+bool ImportCsvFile(CChartWindow& window, const std::string& path, std::string& message);
+
+// The data of the window's first chart as CSV text (wide shape); empty without data.
+std::string ExportCsvText(CChartWindow& window);
+// Writes it to path, replacing an existing file only with a complete new one.
+bool ExportCsvFile(CChartWindow& window, const std::string& path, std::string& message);
+
+// The whole content of a file ("-": standard input); false with a message when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& text, std::string& message);
