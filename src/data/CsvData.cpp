@@ -459,6 +459,23 @@ bool ReadCsvData(std::string_view text, ChartData& data, CsvProblem& problem) {
   return true;
 }
 
+bool ReadCsvRecords(std::string_view text, std::vector<CsvRecord>& records, CsvProblem& problem) {
+  records.clear();
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  CsvRecordReader reader(text, DetectSeparator(text));
+  std::vector<CsvField> fields;
+  size_t count = 0;
+  for (;;) {
+    const CsvRecordReader::Step step = reader.Next(fields, count, problem);
+    if (step == CsvRecordReader::Step::Failed) return false;
+    if (step == CsvRecordReader::Step::End) return true;
+    CsvRecord record;
+    record.Line = fields[0].Line;
+    for (size_t i = 0; i < count; ++i) record.Fields.push_back(fields[i].Text);
+    records.push_back(std::move(record));
+  }
+}
+
 namespace {
 
 void AppendField(std::string& out, const std::string& text) {

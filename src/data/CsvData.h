@@ -71,6 +71,14 @@ std::string WriteCsvData(const ChartData& data);
 // axis 2, the values Y (a hidden point gives an empty cell).
 ChartData ChartDataFromSource(const CDataSource& source);
 
+// The records of any CSV text with the same rules (byte-order mark, separator, quoting; blank lines
+// skipped), fields as they are written (no conversion). Used for job lists.
+struct CsvRecord {
+  int Line = 0;
+  std::vector<std::string> Fields;
+};
+bool ReadCsvRecords(std::string_view text, std::vector<CsvRecord>& records, CsvProblem& problem);
+
 // UTF-8 to Windows-1252 and back, for the texts of CSV files. Utf8ToWindows1252 returns false at
 // the first character that is not valid UTF-8 or has no Windows-1252 code (badCodePoint is that
 // character's code point, or -1 for invalid UTF-8).
