@@ -94,6 +94,11 @@ class CsvRecordReader {
     }
   }
 
+  // Line ends after the current position (an upper bound of the records still to come).
+  size_t RemainingLines() const {
+    return static_cast<size_t>(std::count(Text.begin() + static_cast<std::ptrdiff_t>(Pos), Text.end(), '\n')) + 1;
+  }
+
  private:
   Step ReadRecord(std::vector<CsvField>& fields, size_t& count, CsvProblem& problem) {
     count = 0;
@@ -180,7 +185,7 @@ bool ConvertText(const CsvField& field, int column, std::string& out, CsvProblem
   if (bad < 0) {
     problem = {field.Line, column, "the text is not valid UTF-8"};
   } else {
-    char code[16];
+    char code[24];
     std::snprintf(code, sizeof code, "U+%04lX", bad);
     problem = {field.Line, column,
                std::string("the character ") + code +
@@ -230,6 +235,11 @@ bool ReadWide(CsvRecordReader& reader, std::vector<CsvField>& fields, size_t col
     if (!ConvertText(fields[c], static_cast<int>(c + 1), data.Series[c - 1].Name, problem))
       return false;
 
+  // Room for one point a line saves the copies of growing vectors.
+  const size_t rows = std::min<size_t>(reader.RemainingLines(), kCsvMaxPointsPerSeries);
+  data.Categories.reserve(rows);
+  for (ChartDataSeries& series : data.Series) series.Points.reserve(rows);
+
   const int headerLine = fields[0].Line;
   size_t count = 0;
   for (;;) {
@@ -275,6 +285,42 @@ bool LongColumns(const std::vector<CsvField>& fields, size_t count, int (&index)
   return index[kLongSeries] >= 0 && index[kLongLabel] >= 0 && index[kLongY] >= 0;
 }
 
+// One row of the long shape as the next point of series s.
+bool AppendLongPoint(const std::vector<CsvField>& fields, const int (&index)[kLongColumnCount],
+                     size_t s, ChartData& data, std::string& label, CsvProblem& problem) {
+  ChartDataSeries& series = data.Series[s];
+  const CsvField& seriesField = fields[static_cast<size_t>(index[kLongSeries])];
+  if (series.Points.size() >= static_cast<size_t>(kCsvMaxPointsPerSeries)) {
+    problem = {seriesField.Line, 0, TooManyPoints()};
+    return false;
+  }
+  const size_t position = series.Points.size();
+  ChartDataPoint point;
+  point.X = static_cast<double>(position);
+  point.Z = static_cast<double>(s);
+  const CsvField& yField = fields[static_cast<size_t>(index[kLongY])];
+  if (yField.Text.empty()) {
+    point.Hidden = true;
+  } else if (!ReadValue(yField, index[kLongY] + 1, point.Y, problem)) {
+    return false;
+  }
+  point.Size = point.Y;
+  double* targets[3] = {&point.X, &point.Z, &point.Size};
+  const int optional[3] = {kLongX, kLongZ, kLongSize};
+  for (int k = 0; k < 3; ++k) {
+    const int column = index[optional[k]];
+    if (column < 0) continue;
+    const CsvField& field = fields[static_cast<size_t>(column)];
+    if (field.Text.empty()) continue;
+    if (!ReadValue(field, column + 1, *targets[k], problem)) return false;
+  }
+  const CsvField& labelField = fields[static_cast<size_t>(index[kLongLabel])];
+  if (!ConvertText(labelField, index[kLongLabel] + 1, label, problem)) return false;
+  if (data.Categories.size() <= position) data.Categories.push_back(label);
+  series.Points.push_back(point);
+  return true;
+}
+
 bool ReadLong(CsvRecordReader& reader, std::vector<CsvField>& fields, size_t columns,
               const int (&index)[kLongColumnCount], ChartData& data, CsvProblem& problem) {
   for (size_t c = 0; c < columns; ++c) {
@@ -298,6 +344,7 @@ bool ReadLong(CsvRecordReader& reader, std::vector<CsvField>& fields, size_t col
 
   const int headerLine = fields[0].Line;
   std::unordered_map<std::string, size_t> seriesByName;
+  size_t lastSeries = SIZE_MAX;
   std::string name, label;
   size_t count = 0;
   for (;;) {
@@ -307,6 +354,11 @@ bool ReadLong(CsvRecordReader& reader, std::vector<CsvField>& fields, size_t col
     if (!CheckFieldCount(fields, count, columns, problem)) return false;
     const CsvField& seriesField = fields[static_cast<size_t>(index[kLongSeries])];
     if (!ConvertText(seriesField, index[kLongSeries] + 1, name, problem)) return false;
+    // Rows of one series usually follow each other: the last series is tried first.
+    if (lastSeries < data.Series.size() && data.Series[lastSeries].Name == name) {
+      if (!AppendLongPoint(fields, index, lastSeries, data, label, problem)) return false;
+      continue;
+    }
     auto found = seriesByName.find(name);
     if (found == seriesByName.end()) {
       if (data.Series.size() >= static_cast<size_t>(kCsvMaxSeries)) {
@@ -317,36 +369,8 @@ bool ReadLong(CsvRecordReader& reader, std::vector<CsvField>& fields, size_t col
       data.Series.emplace_back();
       data.Series.back().Name = name;
     }
-    const size_t s = found->second;
-    ChartDataSeries& series = data.Series[s];
-    if (series.Points.size() >= static_cast<size_t>(kCsvMaxPointsPerSeries)) {
-      problem = {seriesField.Line, 0, TooManyPoints()};
-      return false;
-    }
-    const size_t position = series.Points.size();
-    ChartDataPoint point;
-    point.X = static_cast<double>(position);
-    point.Z = static_cast<double>(s);
-    const CsvField& yField = fields[static_cast<size_t>(index[kLongY])];
-    if (yField.Text.empty()) {
-      point.Hidden = true;
-    } else if (!ReadValue(yField, index[kLongY] + 1, point.Y, problem)) {
-      return false;
-    }
-    point.Size = point.Y;
-    double* targets[3] = {&point.X, &point.Z, &point.Size};
-    const int optional[3] = {kLongX, kLongZ, kLongSize};
-    for (int k = 0; k < 3; ++k) {
-      const int column = index[optional[k]];
-      if (column < 0) continue;
-      const CsvField& field = fields[static_cast<size_t>(column)];
-      if (field.Text.empty()) continue;
-      if (!ReadValue(field, column + 1, *targets[k], problem)) return false;
-    }
-    const CsvField& labelField = fields[static_cast<size_t>(index[kLongLabel])];
-    if (!ConvertText(labelField, index[kLongLabel] + 1, label, problem)) return false;
-    if (data.Categories.size() <= position) data.Categories.push_back(label);
-    series.Points.push_back(point);
+    lastSeries = found->second;
+    if (!AppendLongPoint(fields, index, lastSeries, data, label, problem)) return false;
   }
   if (data.Series.empty()) {
     problem = {headerLine + 1, 0, "the file has a header but no data rows"};
