@@ -119,6 +119,13 @@ void FitToPage(int pageWidth, int pageHeight, int dotsPerInchX, int dotsPerInchY
 
 COffscreenPass::COffscreenPass(CChartWindow& window) : Window(window) {}
 
+COffscreenPass::COffscreenPass(CChartWindow& window, COffscreenSurface& sharedSurface)
+    : Window(window), SharedSurface(&sharedSurface) {}
+
+void OffscreenSurfaceRelease::operator()(COffscreenSurface* surface) const {
+  if (Owned) delete surface;
+}
+
 COffscreenPass::~COffscreenPass() {
   // A pass left half way (only possible through misuse) still gives the window its context back.
   if (Picture) {
@@ -163,7 +170,15 @@ bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, boo
   BitmapInfo info;
   if (!BuildBitmapInfo(width, height, 1, bitsPerPixel, info)) return false;
   Info = info.Header;
-  Picture = std::make_unique<COffscreenSurface>(width, height, bitsPerPixel, dotsPerInch);
+  if (SharedSurface != nullptr && !forPrinter) {
+    if ((SharedSurface->Width() != width || SharedSurface->Height() != height) &&
+        !SharedSurface->Resize(width, height))
+      return false;
+    Picture = decltype(Picture)(SharedSurface, OffscreenSurfaceRelease{false});
+    return true;
+  }
+  Picture = decltype(Picture)(new COffscreenSurface(width, height, bitsPerPixel, dotsPerInch),
+                              OffscreenSurfaceRelease{true});
   return true;
 }
 
@@ -172,7 +187,9 @@ bool COffscreenPass::BeginOffscreen(int width, int height) {
   if (renderer == nullptr || !renderer->IsGLCapable()) return false;
   if (!CreateOffscreenBitmap(width, height, 0, false)) return false;
   ReleaseWindowContext();
-  if (!renderer->SetupPixelFormat(Picture.get(), false, kBitmapPixelFormatFlags)) return false;
+  if (!Picture->HasContext() &&
+      !renderer->SetupPixelFormat(Picture.get(), false, kBitmapPixelFormatFlags))
+    return false;
   Window.SetExportSurface(Picture.get());
   if (!Picture->MakeCurrent()) return false;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -332,5 +349,11 @@ int Print(CChartWindow& window, int scale) {
 int ExportImage(CChartWindow& window, const char* path, int width, int height, bool asJpeg,
                 int qualityLoss) {
   COffscreenPass pass(window);
+  return pass.ExportImage(path, width, height, asJpeg, qualityLoss);
+}
+
+int ExportImageOn(COffscreenSurface& sharedSurface, CChartWindow& window, const char* path,
+                  int width, int height, bool asJpeg, int qualityLoss) {
+  COffscreenPass pass(window, sharedSurface);
   return pass.ExportImage(path, width, height, asJpeg, qualityLoss);
 }
