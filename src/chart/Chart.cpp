@@ -386,13 +386,13 @@ int CChart::DrawChart(const PixelRectangle& windowRect, const DrawTarget* band) 
   }
   glClear(GL_DEPTH_BUFFER_BIT);
 
+  // The annotations are drawn after the rotated pass, from the matrix and lights the flat pass
+  // starts with.
+  glPushMatrix();
   CurrentPass = 1;
   DrawingAnnotations = false;
   Render(PixelRect, GLRect);
 
-  // The rotated pass changes the matrix and the lights; the annotations are drawn afterwards in
-  // the state the flat pass had.
-  glPushMatrix();
   glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT);
   glTranslated(0.0, 0.0, -6.0);
   SceneRectangle centreRect = GLRect;
@@ -418,6 +418,7 @@ int CChart::DrawChart(const PixelRectangle& windowRect, const DrawTarget* band) 
   // depth buffer starts again (inside the scissor box) and only the annotations draw, in their
   // own layer order.
   glPopAttrib();
+  glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
   glClear(GL_DEPTH_BUFFER_BIT);
   CurrentPass = 1;
