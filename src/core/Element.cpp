@@ -194,6 +194,7 @@ void CElement::DrawElement(const PixelRectangle& parentPixelRect,
   }
   if (renderer->DrawingMode < kDrawingModeGL) return;
   if (GetDrawPass() != Chart->CurrentPass) return;
+  if (Chart->CurrentPass == 1 && IsAnnotation() != Chart->DrawingAnnotations) return;
 
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   BindTexture(renderer);
