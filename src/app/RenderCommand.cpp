@@ -262,8 +262,7 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     PrintRenderUsage(out);
     return kRenderExitOk;
   }
-  // Names are taken from the current directory as it is now: loading a texture by name enters
-  // the textures directory.
+  // Names are taken from the directory the command was started in.
   for (std::string* path : {&options.Template, &options.SaveTemplate, &options.Out})
     if (!path->empty()) *path = CommandLinePath(*path);
 
