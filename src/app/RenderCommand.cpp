@@ -331,8 +331,7 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     batch.ProgressBar = &err == &std::cerr && isatty(STDERR_FILENO) != 0;
     return RunBatch(batch, err);
   }
-  // Names are taken from the current directory as it is now: loading a texture by name enters
-  // the textures directory.
+  // Names are taken from the directory the command was started in.
   for (std::string* path : {&options.Template, &options.SaveTemplate, &options.Out, &options.Data})
     if (!path->empty() && *path != "-") *path = CommandLinePath(*path);
 

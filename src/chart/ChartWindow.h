@@ -169,12 +169,15 @@ class CChartWindow : public ITextureReferences {
 
   // Template files (.kpx). Saves (storing 1) or opens (storing 0) a template; a null path asks
   // for one with a file dialog, a name without a directory is taken from the templates directory.
-  // A save replaces the file only when it was written completely. A failed load tells the user,
-  // and leaves the window empty. 0 or an error code.
+  // A save replaces the file only when it was written completely. A failed load tells the user
+  // (naming the file) and leaves the window empty, at the size it had. 0 or an error code.
   int TransferTemplate(int storing, int saveAll, const char* path);
   // Everything after the file marker: character size, version, window rectangle, charts and,
   // with save-all, the data sources.
   int SerializeContents(CChartArchive& archive);
+  // The window size a template being loaded holds (0 when none), applied once the load succeeded.
+  int LoadedWindowWidth = 0;
+  int LoadedWindowHeight = 0;
 
   // Texture table operations.
   int AcquireTexture(const char* name) override;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/Errors.h"
+#include "base/Paths.h"
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
 #include "chart/ImageExport.h"
@@ -379,6 +380,7 @@ void CElement::SavePicture(bool asJpeg) {
   FileDialogRequest request;
   request.Save = true;
   request.OverwritePrompt = true;
+  request.InitialDirectory = ProgramDirectory();
   if (asJpeg) {
     request.DefaultExtension = "jpg";
     request.Filters = {{"JPEG Files (*.jpg, *jpeg)", "*.jpg; *.jpeg"}};
