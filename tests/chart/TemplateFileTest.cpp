@@ -226,7 +226,9 @@ TEST_F(TemplateFileTest, FilesAnnouncingMoreThanTheyHoldAreRefusedBeforeCostingM
   const size_t frame = FindInt(good, kMarkerGroup, level + 16);
   ASSERT_EQ(frame, level + 16);
   ASSERT_EQ(IntAt(good, frame + 4), kMarkerGroup);
-  const size_t frameElements = frame + 8, frameGroups = frame + 12;
+  // The group count follows the element table.
+  const size_t frameElements = frame + 8;
+  const size_t frameGroups = frameElements + 4 + 4 * static_cast<size_t>(IntAt(good, frameElements));
   const size_t sourceRecord = FindInt(good, kMarkerDataSource);
   ASSERT_NE(sourceRecord, std::string::npos);
   const size_t sourceCount = sourceRecord - 4;
