@@ -112,7 +112,7 @@ int ChartTypeFromName(const std::string& name) {
 void PrintRenderUsage(std::ostream& out) {
   out << "Usage: " << kProgram
       << " --type TYPE | --template FILE.kpx [--size WxH] [--rotate X,Y,Z]\n"
-         "       [--out FILE.bmp|FILE.jpg [--quality Q]] [--save-template FILE.kpx]\n"
+         "       [--out FILE.bmp|FILE.jpg [--quality Q]] [--save-template FILE.kpx] [--home DIR]\n"
          "\n"
          "Builds the default chart of TYPE from the editor's sample data, or opens a template,\n"
          "and saves it as a picture and/or as a template.\n"
@@ -126,6 +126,9 @@ void PrintRenderUsage(std::ostream& out) {
          "  --template FILE  open this template instead of building a default chart\n"
          "  --save-template FILE\n"
          "                   save the chart window as a template (with its data)\n"
+         "  --home DIR       the program directory with Templates/ and Textures/ (default: the\n"
+         "                   editor's, $VELMAR_HOME or $XDG_DATA_HOME/velmar, when it exists;\n"
+         "                   otherwise the current directory)\n"
          "  --help           this text\n"
          "\n"
          "Exit status: 0 done, 1 the chart or picture could not be made, 2 bad arguments.\n";
@@ -155,7 +158,7 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
     }
     const bool known = option == "--type" || option == "--size" || option == "--rotate" ||
                        option == "--out" || option == "--quality" || option == "--template" ||
-                       option == "--save-template";
+                       option == "--save-template" || option == "--home";
     if (!known) {
       error = "unknown argument '" + args[i] + "'";
       return false;
@@ -198,8 +201,10 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
         return false;
       }
       options.Out = value;
-    } else if (option == "--template" || option == "--save-template") {
-      std::string& target = option == "--template" ? options.Template : options.SaveTemplate;
+    } else if (option == "--template" || option == "--save-template" || option == "--home") {
+      std::string& target = option == "--template"   ? options.Template
+                            : option == "--home"     ? options.Home
+                                                     : options.SaveTemplate;
       if (!target.empty() || value.empty()) {
         error = value.empty() ? option + " needs a file name" : option + " given twice";
         return false;
@@ -250,6 +255,27 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
   return true;
 }
 
+std::string RenderProgramDirectory(const RenderOptions& options) {
+  if (!options.Home.empty())
+    return DirectoryExists(options.Home.c_str()) ? CommandLinePath(options.Home) : std::string();
+  // The directory scripts/prepare-program-dir makes and the editor is started in.
+  auto variable = [](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value != nullptr ? value : "");
+  };
+  std::string editorHome = variable("VELMAR_HOME");
+  if (editorHome.empty()) {
+    std::string data = variable("XDG_DATA_HOME");
+    if (data.empty()) {
+      const std::string home = variable("HOME");
+      data = (home.empty() ? std::string(".") : home) + "/.local/share";
+    }
+    editorHome = data + "/velmar";
+  }
+  if (DirectoryExists(editorHome.c_str())) return CommandLinePath(editorHome);
+  return CommandLinePath(".");
+}
+
 int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   RenderOptions options;
   std::string error;
@@ -266,6 +292,13 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
   // the textures directory.
   for (std::string* path : {&options.Template, &options.SaveTemplate, &options.Out})
     if (!path->empty()) *path = CommandLinePath(*path);
+  const std::string programDirectory = RenderProgramDirectory(options);
+  if (programDirectory.empty()) {
+    err << kProgram << ": --home " << options.Home << ": not a directory\n";
+    return kRenderExitUsage;
+  }
+  const std::string callersDirectory = ProgramDirectory();
+  SetProgramDirectory(programDirectory);
 
   CHeadlessHost host;
   host.SetClientRect(ClientRect{0, 0, options.Width, options.Height});
@@ -328,5 +361,6 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
   for (const CHeadlessHost::ShownMessage& message : host.Messages())
     err << kProgram << ": " << message.Caption << ": " << message.Text << "\n";
   SetFocusHost(nullptr);
+  SetProgramDirectory(callersDirectory);
   return exitCode;
 }
