@@ -210,7 +210,9 @@ int CChartWindow::DrawChartOf(CChart* chart, const DrawTarget* band) {
   else
     rect = GetClientRect();
   if (chart != nullptr) {
-    if (BandVisible) {
+    // A drag goes on through a redraw (the toolkit repaints when the tooltip over a bar goes away
+    // as the button is pressed): the hosts draw their band over the picture themselves.
+    if (BandVisible && !MouseCaptured) {
       if (HostPtr != nullptr) HostPtr->DrawBand(ToClientRect(BandRect));
       BandVisible = 0;
     }
@@ -394,7 +396,8 @@ int CChartWindow::OnLeftButtonDown(const WindowMessage& message) {
   if (element != nullptr && element->Movable) {
     if (HostPtr != nullptr && !MouseCaptured) HostPtr->CaptureMouse();
     MouseCaptured = true;
-    StartBand(element->GetPixelRect());
+    BandStart = element->GetPixelRect();
+    StartBand(BandStart);
   }
   return 1;
 }
@@ -421,7 +424,9 @@ int CChartWindow::OnMouseMove(const WindowMessage& message) {
 }
 
 int CChartWindow::OnLeftButtonUp(const WindowMessage&) {
-  if (BandVisible && SelectedElement != nullptr && SelectedElement->IsKindOf(kClassElement)) {
+  // A click (or a drag back to where it started) is no move: nothing changes, nothing is modified.
+  if (BandVisible && SelectedElement != nullptr && SelectedElement->IsKindOf(kClassElement) &&
+      !(BandRect == BandStart)) {
     ReleaseCapture();
     MoveSizeStep step;
     step.Dx = 0;

@@ -112,7 +112,8 @@ class CChartWindow : public ITextureReferences {
   // Clears the buffers and draws every chart (target: the paint rectangle and the surface to
   // present on; null for drawing without presenting elsewhere).
   void PaintAll(const DrawTarget* target);
-  // Erases a visible band, then draws the chart with the client rectangle. Returns the render mode.
+  // Erases a visible band (unless a drag holds it), then draws the chart with the client
+  // rectangle. Returns the render mode.
   int DrawChartOf(CChart* chart, const DrawTarget* band);
   // Takes the client rectangle again, resets the tooltip and asks for a repaint.
   void Refresh();
@@ -204,6 +205,7 @@ class CChartWindow : public ITextureReferences {
   float RotationStep = 5.0f;
   int MoveMode = 1;  // 1: dragging moves; 0: dragging sizes
   PixelRectangle BandRect;
+  PixelRectangle BandStart;  // the band when the button went down: a click moves nothing
   int BandVisible = 0;
   int LastCursor[2] = {0, 0};
   CElement* SelectedElement = nullptr;
