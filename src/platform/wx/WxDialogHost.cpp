@@ -258,6 +258,11 @@ class CWxPicture : public wxWindow {
   wxBitmap Shown;
 };
 
+// A picture as a disabled control shows it: grey and pale.
+wxBitmap Greyed(const wxBitmap& picture) {
+  return wxBitmap(picture.ConvertToImage().ConvertToGreyscale().ConvertToDisabled());
+}
+
 // A list whose items are pictures, one below the other; an item without a picture shows its
 // text.
 class CWxPictureList : public wxVListBox {
@@ -294,7 +299,7 @@ class CWxPictureList : public wxVListBox {
     // A disabled list is drawn greyed, so that clicks on it are not expected to do anything.
     const bool enabled = IsThisEnabled();
     if (entry.Picture.IsOk()) {
-      dc.DrawBitmap(enabled ? entry.Picture : entry.Picture.ConvertToDisabled(), rect.x, rect.y);
+      dc.DrawBitmap(enabled ? entry.Picture : Greyed(entry.Picture), rect.x, rect.y);
     } else {
       dc.SetTextForeground(wxSystemSettings::GetColour(enabled ? wxSYS_COLOUR_LISTBOXTEXT
                                                                : wxSYS_COLOUR_GRAYTEXT));
