@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/WindowHost.h"
+#include "platform/wx/WxText.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ PrinterTarget PrinterTargetFor(const wxPrintData& data) {
 // ---- The printout -------------------------------------------------------------------------------
 
 CChartPrintout::CChartPrintout(const std::string& title, const RgbImage& page)
-    : wxPrintout(wxString::FromUTF8(title)) {
+    : wxPrintout(FromMessageText(title)) {
   const size_t rowBytes = static_cast<size_t>(std::max(page.Width, 0)) * 3;
   if (page.Width <= 0 || page.Height <= 0 ||
       page.Pixels.size() < rowBytes * static_cast<size_t>(page.Height))

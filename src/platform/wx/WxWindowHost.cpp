@@ -17,6 +17,7 @@
 #include "platform/wx/WxGLSurface.h"
 #include "platform/wx/WxPopupMenu.h"
 #include "platform/wx/WxPrinting.h"
+#include "platform/wx/WxText.h"
 
 // A one-shot or repeating timer that calls a function.
 class CCallbackTimer : public wxTimer {
@@ -42,11 +43,15 @@ class CTipPopup : public wxPopupWindow {
     SetSizer(sizer);
   }
   void SetText(const std::string& text, int wrapWidth) {
-    Label->SetLabel(wxString::FromUTF8(text));
+    Label->SetLabel(FromCodePage(text));
     Label->Wrap(wrapWidth);
     GetSizer()->Fit(this);
   }
-  std::string GetText() const { return Label->GetLabel().utf8_string(); }
+  std::string GetText() const {
+    std::string text;
+    ToCodePage(Label->GetLabel(), text);
+    return text;
+  }
 
  private:
   wxStaticText* Label;
