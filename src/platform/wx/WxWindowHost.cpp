@@ -318,7 +318,11 @@ bool CWxWindowHost::ChooseColor(uint32_t& color, uint32_t* custom16) {
 
 bool CWxWindowHost::PrintDialog(PrinterTarget& target) {
   HideTip(true);
-  if (!PrinterPtr->Choose(target)) return false;
+  // The chart window is busy printing while the dialog asks: it shows the picture it had.
+  if (Surface != nullptr) Surface->HoldPicture();
+  const bool chosen = PrinterPtr->Choose(target);
+  if (Surface != nullptr) Surface->DropHeldPicture();
+  if (!chosen) return false;
   // The page is rendered off screen next (EGL), which fails while the canvas's GLX context is
   // current; paints make it current again.
   if (Surface != nullptr) Surface->ReleaseCurrent();
