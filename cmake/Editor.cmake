@@ -33,11 +33,11 @@ if(VELMAR_TESTS AND EXISTS ${CMAKE_SOURCE_DIR}/tests/wx)
     include(GoogleTest)
     add_executable(test_wx ${VELMAR_WX_TEST_SOURCES})
     target_link_libraries(test_wx PRIVATE velmar_wx velmar_test_support)
-    set_target_properties(test_wx PROPERTIES CROSSCOMPILING_EMULATOR "${VELMAR_TEST_LAUNCHER}")
+    set_target_properties(test_wx PROPERTIES CROSSCOMPILING_EMULATOR "${VELMAR_TEST_EMULATOR}")
     gtest_discover_tests(test_wx
       NO_PRETTY_VALUES
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-      PROPERTIES ENVIRONMENT "${VELMAR_TEST_ENV}" RUN_SERIAL TRUE TIMEOUT 300
+      PROPERTIES RUN_SERIAL TRUE TIMEOUT 300
       DISCOVERY_TIMEOUT 60)
   endif()
 endif()
