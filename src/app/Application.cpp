@@ -250,12 +250,17 @@ void CApplication::OpenRecent(int index) {
   LoadCurrentFile();
 }
 
+void CApplication::ShowSaveFailure(int code) {
+  // The cause (a full disk, a folder that cannot be written) follows the general text.
+  Host().MessageBox(std::string("Serialization error.\n\n") + GetErrorString(code), "Save Template:",
+                    MessageButtons::Ok, MessageIcon::Error);
+}
+
 int CApplication::Save() {
   if (!TheChartWindow) return 1;
   if (!FileExists(ResolveTemplate(TemplatesDirectory, CurrentFile))) return SaveAs();
-  if (TheChartWindow->TransferTemplate(1, 1, CurrentFile) != ERR_SUCCESS) {
-    Host().MessageBox("Serialization error.", "Save Template:", MessageButtons::Ok,
-                      MessageIcon::Error);
+  if (const int code = TheChartWindow->TransferTemplate(1, 1, CurrentFile); code != ERR_SUCCESS) {
+    ShowSaveFailure(code);
     CurrentFile[0] = '\0';
     return 1;
   }
@@ -281,9 +286,8 @@ int CApplication::SaveAs() {
     return 1;
   }
   SetCurrentFile(path.c_str());
-  if (TheChartWindow->TransferTemplate(1, 1, CurrentFile) != ERR_SUCCESS) {
-    Host().MessageBox("Serialization error.", "Save Template:", MessageButtons::Ok,
-                      MessageIcon::Error);
+  if (const int code = TheChartWindow->TransferTemplate(1, 1, CurrentFile); code != ERR_SUCCESS) {
+    ShowSaveFailure(code);
     CurrentFile[0] = '\0';
     return 1;
   }

@@ -103,6 +103,7 @@ class CApplication {
  private:
   int Save();
   int SaveAs();
+  void ShowSaveFailure(int code);
   void NewDefaultChart();
   void Open();
   void LoadCurrentFile();

@@ -181,6 +181,15 @@ TEST_F(ApplicationShellTest, SaveAsOverAnExistingFileWithNoAsksForAnotherName) {
   EXPECT_EQ(std::filesystem::file_size(existing), 4u);
 }
 
+TEST_F(ApplicationShellTest, AFailedSaveSaysWhy) {
+  Main.HostObject.ScriptFileAnswers({TemplatePath("no such folder/x.kpx")});
+  EXPECT_EQ(App.OnCommand(kCmdSaveAs), 1);
+  ASSERT_EQ(Main.HostObject.Messages().size(), 1u);
+  const std::string text = Main.HostObject.Messages()[0].Text;
+  EXPECT_EQ(text.rfind("Serialization error.\n\n", 0), 0u) << text;
+  EXPECT_GT(text.size(), std::string("Serialization error.\n\n").size()) << text;
+}
+
 TEST_F(ApplicationShellTest, OpeningAMissingTemplateSaysSo) {
   App.SetCurrentFile(TemplatePath("missing.kpx").c_str());
   App.OnCommand(kCmdLoadCurrentFile);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -309,14 +310,20 @@ TEST_F(EditorWindowTest, DoubleClickOpensThePropertySheetWithThePageTitles) {
   const PixelRectangle rect = legend->GetPixelRect();
   std::vector<std::string> tabs;
   std::string caption;
-  guitest::WhenModal(700, [&] {
+  // On a busy machine the sheet may open after the first look: look again until it is there.
+  int looks = 0;
+  std::function<void()> closeSheet = [&] {
     wxPropertySheetDialog* dialog = Frame->SheetHostOf()->RunningDialog();
-    if (dialog == nullptr) return;
+    if (dialog == nullptr) {
+      if (++looks < 100) guitest::WhenModal(200, closeSheet);
+      return;
+    }
     caption = dialog->GetTitle().utf8_string();
     wxBookCtrlBase* book = dialog->GetBookCtrl();
     for (size_t i = 0; i < book->GetPageCount(); ++i) tabs.push_back(book->GetPageText(i).utf8_string());
     Simulator.Char(WXK_ESCAPE);
-  });
+  };
+  guitest::WhenModal(700, closeSheet);
   Simulator.MouseMove(ScreenPoint((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2));
   Pump(100);
   Simulator.MouseDblClick();
