@@ -315,6 +315,7 @@ bool ParseBatchJobs(std::string_view text, std::vector<BatchJob>& jobs, std::str
     }
     job.Width = static_cast<int>(w);
     job.Height = static_cast<int>(h);
+    job.Scale = scale;
     if (!cell(kRotate).empty() && !ParseJobRotation(cell(kRotate), job)) {
       error = where + ": bad rotation \"" + cell(kRotate) + "\" (want X,Y,Z in degrees)";
       return false;
@@ -354,7 +355,7 @@ bool CBatchRenderer::Render(const BatchJob& job, std::string& reason) {
   const std::string outPath = AbsolutePath(job.Out);
   PictureFormat format;
   if (!PictureFormatFromPath(outPath, format)) {
-    reason = "the output file must end in .bmp, .jpg or .jpeg";
+    reason = "the output file must end in .bmp, .jpg, .jpeg or .png";
     return false;
   }
   const std::string templatePath = AbsolutePath(job.Template);
@@ -383,7 +384,7 @@ bool CBatchRenderer::Render(const BatchJob& job, std::string& reason) {
   }
   std::ostringstream unused;
   return WritePicture(*window, outPath, format, job.Width, job.Height, 100, Surface.get(), unused,
-                      reason);
+                      reason, job.Scale);
 }
 
 int RunBatch(const BatchOptions& options, std::ostream& err) {

@@ -24,6 +24,7 @@ struct BatchJob {
   std::string Out;
   int Width = 800;
   int Height = 600;
+  double Scale = 1.0;  // Width and Height include it; text and lines grow with it too
   bool Rotate = false;
   float RotationX = 0.0f;
   float RotationY = 0.0f;

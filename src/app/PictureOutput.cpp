@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/Errors.h"
+#include "chart/ChartWindow.h"
 #include "chart/ImageExport.h"
 
 namespace {
@@ -19,7 +20,10 @@ struct FormatName {
 };
 
 constexpr FormatName kFormats[] = {
-    {"bmp", PictureFormat::Bmp}, {"jpg", PictureFormat::Jpeg}, {"jpeg", PictureFormat::Jpeg}};
+    {"bmp", PictureFormat::Bmp},
+    {"jpg", PictureFormat::Jpeg},
+    {"jpeg", PictureFormat::Jpeg},
+    {"png", PictureFormat::Png}};
 
 std::string Lower(std::string text) {
   for (char& c : text)
@@ -29,10 +33,12 @@ std::string Lower(std::string text) {
 
 int Export(CChartWindow& window, const std::string& path, PictureFormat format, int width,
            int height, int quality, COffscreenSurface* shared) {
-  const bool jpeg = format == PictureFormat::Jpeg;
+  const ExportFormat exported = format == PictureFormat::Jpeg  ? ExportFormat::Jpeg
+                                : format == PictureFormat::Png ? ExportFormat::Png
+                                                               : ExportFormat::Bmp;
   const int loss = 100 - quality;
-  if (shared == nullptr) return ExportImage(window, path.c_str(), width, height, jpeg, loss);
-  return ExportImageOn(*shared, window, path.c_str(), width, height, jpeg, loss);
+  if (shared == nullptr) return ExportImage(window, path.c_str(), width, height, exported, loss);
+  return ExportImageOn(*shared, window, path.c_str(), width, height, exported, loss);
 }
 
 // The picture through a temporary file (the codecs write files) onto the stream.
@@ -87,11 +93,18 @@ bool PictureFormatFromPath(const std::string& path, PictureFormat& format) {
   return PictureFormatFromName(path.substr(dot + 1), format);
 }
 
-const char* PictureFormatNames() { return "bmp, jpg or jpeg"; }
+const char* PictureFormatNames() { return "bmp, jpg, jpeg or png"; }
 
 bool WritePicture(CChartWindow& window, const std::string& path, PictureFormat format, int width,
                   int height, int quality, COffscreenSurface* shared, std::ostream& out,
-                  std::string& message) {
+                  std::string& message, double scale) {
+  // The window keeps the scale only for this picture.
+  struct ScaleScope {
+    CChartWindow& Window;
+    double Kept;
+    ~ScaleScope() { Window.SetExportScale(Kept); }
+  } scope{window, window.GetExportScale()};
+  window.SetExportScale(scale);
   if (path == "-") return WriteToStream(window, format, width, height, quality, shared, out, message);
   const int code = Export(window, path, format, width, height, quality, shared);
   if (code == ERR_SUCCESS) return true;

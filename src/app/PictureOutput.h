@@ -8,18 +8,20 @@
 class CChartWindow;
 class COffscreenSurface;
 
-enum class PictureFormat { Bmp, Jpeg };
+enum class PictureFormat { Bmp, Jpeg, Png };
 
-// A format name as --format takes it ("bmp", "jpg", "jpeg"; any case); false for another.
+// A format name as --format takes it ("bmp", "jpg", "jpeg", "png"; any case); false for another.
 bool PictureFormatFromName(const std::string& name, PictureFormat& format);
-// The format of a file name's extension (.bmp, .jpg, .jpeg); false for another.
+// The format of a file name's extension (.bmp, .jpg, .jpeg, .png); false for another.
 bool PictureFormatFromPath(const std::string& path, PictureFormat& format);
-// "bmp, jpg or jpeg", for messages.
+// "bmp, jpg, jpeg or png", for messages.
 const char* PictureFormatNames();
 
 // Draws the window's charts at width x height and writes the picture (JPEG at quality 0..100) to
 // path, or to out when path is "-". shared: a surface kept for many pictures, or null for one of
-// the pass's own. False with the reason in message.
+// the pass's own. scale: pixels of the picture per pixel of the chart as designed (width and height
+// are already multiplied by it); text in points and line widths grow with it, and the picture's
+// resolution is 96 dpi times it. False with the reason in message.
 bool WritePicture(CChartWindow& window, const std::string& path, PictureFormat format, int width,
                   int height, int quality, COffscreenSurface* shared, std::ostream& out,
-                  std::string& message);
+                  std::string& message, double scale = 1.0);

@@ -27,6 +27,8 @@
 namespace {
 
 constexpr const char* kProgram = "velmar-render";
+constexpr int kScreenDotsPerInch = 96;
+constexpr int kMaxRenderScale = 8;
 
 struct TypeName {
   const char* Name;
@@ -114,8 +116,8 @@ int ChartTypeFromName(const std::string& name) {
 void PrintRenderUsage(std::ostream& out) {
   out << "Usage: " << kProgram
       << " --type TYPE | --template FILE.kpx [--size WxH] [--rotate X,Y,Z]\n"
-         "       [--data FILE.csv] [--out FILE.bmp|FILE.jpg|- [--format F] [--quality Q]]\n"
-         "       [--save-template FILE.kpx] [--home DIR]\n"
+         "       [--data FILE.csv] [--out FILE.bmp|FILE.jpg|FILE.png|- [--format F] [--quality Q]\n"
+         "       [--scale N | --dpi D]] [--save-template FILE.kpx] [--home DIR]\n"
          "   or: " << kProgram << " --batch JOBS.csv [--jobs N] [--shard I/N] [--home DIR]\n"
          "\n"
          "Builds the default chart of TYPE from the editor's sample data, or opens a template,\n"
@@ -125,13 +127,16 @@ void PrintRenderUsage(std::ostream& out) {
          "                   area, scattered or surface\n"
          "  --size WxH       picture size in pixels (default 800x600)\n"
          "  --rotate X,Y,Z   orientation in degrees (default: the chart type's own)\n"
-         "  --out FILE       the picture: .bmp for a bitmap, .jpg or .jpeg for JPEG\n"
+         "  --out FILE       the picture: .bmp for a bitmap, .jpg or .jpeg for JPEG, .png for PNG\n"
          "  --quality Q      JPEG quality 0..100 (default 100)\n"
+         "  --scale N        high resolution: N (1..8) times the size, text and lines grown to\n"
+         "                   match (an 800x600 chart at --scale 4 is 3200x2400 pixels)\n"
+         "  --dpi D          the same as --scale D/96 (96..768); PNG files record D\n"
          "  --template FILE  open this template instead of building a default chart\n"
          "  --save-template FILE\n"
          "                   save the chart window as a template (with its data)\n"
          "  --data FILE.csv  the chart takes the data of this CSV file ('-': standard input)\n"
-         "  --format FORMAT  picture format (bmp, jpg); needed when --out is '-' (standard output)\n"
+         "  --format FORMAT  picture format (bmp, jpg, png); needed when --out is '-' (standard output)\n"
          "  --batch JOBS.csv render every job of the list (columns template, data, out and\n"
          "                   optionally size, scale, rotate) in one process\n"
          "  --jobs N         with --batch: N worker processes\n"
@@ -148,6 +153,7 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
                           std::string& error) {
   options = RenderOptions{};
   bool sizeGiven = false;
+  bool scaleGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string option = args[i];
     std::string value;
@@ -170,7 +176,8 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
                        option == "--out" || option == "--quality" || option == "--template" ||
                        option == "--save-template" || option == "--data" ||
                        option == "--format" || option == "--batch" || option == "--jobs" ||
-                       option == "--shard" || option == "--home";
+                       option == "--shard" || option == "--scale" || option == "--dpi" ||
+                       option == "--home";
     if (!known) {
       error = "unknown argument '" + args[i] + "'";
       return false;
@@ -244,6 +251,23 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
       }
       options.ShardIndex = static_cast<int>(index);
       options.ShardCount = static_cast<int>(count);
+    } else if (option == "--scale" || option == "--dpi") {
+      if (scaleGiven) {
+        error = "--scale or --dpi given twice (they set the same thing)";
+        return false;
+      }
+      long number = 0;
+      const bool isScale = option == "--scale";
+      const long low = isScale ? 1 : kScreenDotsPerInch;
+      const long high = isScale ? kMaxRenderScale : kScreenDotsPerInch * kMaxRenderScale;
+      if (!ParseCount(value, number) || number < low || number > high) {
+        error = "bad " + option.substr(2) + " '" + value + "' (want " + std::to_string(low) + ".." +
+                std::to_string(high) + ")";
+        return false;
+      }
+      options.DotsPerInch = static_cast<int>(isScale ? number * kScreenDotsPerInch : number);
+      options.Scale = static_cast<double>(options.DotsPerInch) / kScreenDotsPerInch;
+      scaleGiven = true;
     } else if (option == "--template" || option == "--save-template" || option == "--home") {
       std::string& target = option == "--template"   ? options.Template
                             : option == "--home"     ? options.Home
@@ -268,7 +292,7 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
   if (!options.Batch.empty()) {
     if (options.ChartType >= 0 || !options.Template.empty() || !options.Out.empty() ||
         !options.Data.empty() || !options.SaveTemplate.empty() || !options.Format.empty() ||
-        sizeGiven || options.Rotate || options.QualityGiven) {
+        sizeGiven || options.Rotate || options.QualityGiven || scaleGiven) {
       error = "--batch takes its charts from the job list: only --jobs and --shard go with it";
       return false;
     }
@@ -295,7 +319,26 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
       error = "--quality applies to JPEG output only";
       return false;
     }
+    if (scaleGiven) {
+      error = "--scale and --dpi apply to the picture (--out) only";
+      return false;
+    }
     return true;
+  }
+  if (scaleGiven) {
+    // Drawn in one piece: the picture must fit one off-screen surface.
+    const double w = std::round(options.Width * options.Scale);
+    const double h = std::round(options.Height * options.Scale);
+    if (w > kOffscreenMaxSide || h > kOffscreenMaxSide ||
+        w * h > static_cast<double>(kOffscreenMaxPixels)) {
+      error = "the picture would be " + std::to_string(static_cast<long long>(w)) + "x" +
+              std::to_string(static_cast<long long>(h)) + " pixels, more than can be drawn at once (" +
+              std::to_string(kOffscreenMaxSide) + " a side, " + std::to_string(kOffscreenMaxPixels) +
+              " in all): choose a smaller --size or --scale";
+      return false;
+    }
+    options.Width = static_cast<int>(w);
+    options.Height = static_cast<int>(h);
   }
   PictureFormat format = PictureFormat::Bmp;
   if (!options.Format.empty()) {
@@ -304,7 +347,7 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
     error = "--out - (standard output) needs --format";
     return false;
   } else if (!PictureFormatFromPath(options.Out, format)) {
-    error = "the output file must end in .bmp, .jpg or .jpeg";
+    error = "the output file must end in .bmp, .jpg, .jpeg or .png";
     return false;
   }
   options.Jpeg = format == PictureFormat::Jpeg;
@@ -428,11 +471,14 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
         }
       }
       if (exitCode == kRenderExitOk && !options.Out.empty()) {
-        PictureFormat format = options.Jpeg ? PictureFormat::Jpeg : PictureFormat::Bmp;
-        if (!options.Format.empty()) PictureFormatFromName(options.Format, format);
+        PictureFormat format = PictureFormat::Bmp;
+        if (!options.Format.empty())
+          PictureFormatFromName(options.Format, format);
+        else
+          PictureFormatFromPath(options.Out, format);
         std::string message;
         if (!WritePicture(*window, options.Out, format, options.Width, options.Height,
-                          options.Quality, nullptr, out, message)) {
+                          options.Quality, nullptr, out, message, options.Scale)) {
           err << kProgram << ": " << message << "\n";
           exitCode = kRenderExitFailed;
         }

@@ -1,5 +1,5 @@
 // The command-line renderer: builds the default chart of a type (or opens a template) on the
-// headless backend, turns it if asked, and exports it as a BMP or JPEG picture with the editor's
+// headless backend, turns it if asked, and exports it as a BMP, JPEG or PNG picture with the editor's
 // own export and/or saves it as a template.
 #pragma once
 
@@ -16,6 +16,10 @@ struct RenderOptions {
   int ChartType = -1;
   int Width = 800;
   int Height = 600;
+  // --scale N or --dpi D (= 96 x the scale): the picture has Width x Height times the scale pixels,
+  // with text and lines grown to match.
+  double Scale = 1.0;
+  int DotsPerInch = 96;
   bool Rotate = false;
   float RotationX = 0.0f;
   float RotationY = 0.0f;

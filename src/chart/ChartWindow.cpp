@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -509,3 +510,14 @@ bool CChartWindow::GetTextureSize(int id, int& width, int& height) const {
 }
 
 int CChartWindow::AllocateDisplayLists(int n) { return TextureTable.AllocateDisplayLists(n); }
+
+void SetScaledLineWidth(const CChartWindow* window, float width) {
+  const double scale = window != nullptr ? window->LineScale() : 1.0;
+  glLineWidth(static_cast<GLfloat>(width * scale));
+}
+
+void SetScaledLineStipple(const CChartWindow* window, int factor, uint16_t pattern) {
+  const double scale = window != nullptr ? window->LineScale() : 1.0;
+  const long repeat = std::lround(factor * scale);
+  glLineStipple(static_cast<GLint>(std::clamp(repeat, 1L, 256L)), pattern);
+}

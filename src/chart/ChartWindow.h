@@ -153,6 +153,12 @@ class CChartWindow : public ITextureReferences {
   void SetMaxLights(int count) { MaxLights = count; }
   int GetPrintScale() const { return PrintScale; }
   void SetPrintScale(int scale) { PrintScale = scale < 1 ? 1 : scale; }
+  // Pixels of an exported picture per pixel of the chart as designed (a high-resolution export):
+  // the export surface's dots per inch, line widths and stipples grow with it. 1 by default.
+  double GetExportScale() const { return ExportScale; }
+  void SetExportScale(double scale) { ExportScale = scale > 0.0 ? scale : 1.0; }
+  // What line widths are multiplied by now: the export scale while exporting, else 1.
+  double LineScale() const { return RenderMode == kRenderExport ? ExportScale : 1.0; }
   int GetKeyboardRotation() const { return KeyboardRotation; }
   void SetKeyboardRotation(int on) { KeyboardRotation = on; }
   float GetRotationStep() const { return RotationStep; }
@@ -226,6 +232,12 @@ class CChartWindow : public ITextureReferences {
   CGLRenderer* RendererPtr = nullptr;
   std::unique_ptr<CGLRenderer> OwnedRenderer;
   int PrintScale = 1;
+  double ExportScale = 1.0;
   bool ToolTipCreated = false;
   bool MouseCaptured = false;
 };
+
+// glLineWidth and glLineStipple for what the window draws now: widths and stipple repeats grow with
+// a high-resolution export so the picture is the same, only finer. A null window draws as is.
+void SetScaledLineWidth(const CChartWindow* window, float width);
+void SetScaledLineStipple(const CChartWindow* window, int factor, uint16_t pattern);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 
 #include "base/Errors.h"
 #include "base/Paths.h"
@@ -17,6 +18,7 @@
 #include "platform/headless/OffscreenSurface.h"
 #include "render/GLRenderer.h"
 #include "render/JpegCodec.h"
+#include "render/PngWriter.h"
 
 namespace {
 
@@ -166,6 +168,8 @@ bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, boo
   int dotsPerInch = forPrinter ? PrinterInfo.DotsPerInch
                                : (reference != nullptr ? reference->DotsPerInch() : kDefaultDotsPerInch);
   if (dotsPerInch <= 0) dotsPerInch = kDefaultDotsPerInch;
+  if (!forPrinter && Window.GetExportScale() != 1.0)
+    dotsPerInch = static_cast<int>(std::lround(dotsPerInch * Window.GetExportScale()));
 
   BitmapInfo info;
   if (!BuildBitmapInfo(width, height, 1, bitsPerPixel, info)) return false;
@@ -174,6 +178,7 @@ bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, boo
     if ((SharedSurface->Width() != width || SharedSurface->Height() != height) &&
         !SharedSurface->Resize(width, height))
       return false;
+    SharedSurface->SetDotsPerInch(dotsPerInch);
     Picture = decltype(Picture)(SharedSurface, OffscreenSurfaceRelease{false});
     return true;
   }
@@ -300,6 +305,12 @@ int COffscreenPass::Print(int scale) {
 
 int COffscreenPass::ExportImage(const char* path, int width, int height, bool asJpeg,
                                 int qualityLoss) {
+  return ExportImage(path, width, height, asJpeg ? ExportFormat::Jpeg : ExportFormat::Bmp,
+                     qualityLoss);
+}
+
+int COffscreenPass::ExportImage(const char* path, int width, int height, ExportFormat format,
+                                int qualityLoss) {
   if (path == nullptr || *path == '\0') return SetLastErrorCode(ERR_CANNOT_CREATE_FILE);
   if (Window.GetRenderMode() != kRenderIdle) return SetLastErrorCode(ERR_FAILED);
 
@@ -322,9 +333,11 @@ int COffscreenPass::ExportImage(const char* path, int width, int height, bool as
     RgbImage picture;
     if (!ReadPicture(picture)) {
       result = SetLastErrorCode(ERR_FAILED);
-    } else if (asJpeg) {
+    } else if (format == ExportFormat::Jpeg) {
       CJpegCodec codec;
       result = codec.SaveJpegFile(picture, target.c_str(), 100 - std::clamp(qualityLoss, 0, 100));
+    } else if (format == ExportFormat::Png) {
+      result = SavePngFile(picture, target.c_str(), Picture->DotsPerInch());
     } else if (!SaveBitmapFile(picture, target.c_str(), Info.BitCount)) {
       // Over the file-size limit counts as a full disk too.
       result = SetLastErrorCode(errno == ENOSPC || errno == EFBIG || errno == EDQUOT
@@ -356,4 +369,16 @@ int ExportImageOn(COffscreenSurface& sharedSurface, CChartWindow& window, const 
                   int width, int height, bool asJpeg, int qualityLoss) {
   COffscreenPass pass(window, sharedSurface);
   return pass.ExportImage(path, width, height, asJpeg, qualityLoss);
+}
+
+int ExportImage(CChartWindow& window, const char* path, int width, int height, ExportFormat format,
+                int qualityLoss) {
+  COffscreenPass pass(window);
+  return pass.ExportImage(path, width, height, format, qualityLoss);
+}
+
+int ExportImageOn(COffscreenSurface& sharedSurface, CChartWindow& window, const char* path,
+                  int width, int height, ExportFormat format, int qualityLoss) {
+  COffscreenPass pass(window, sharedSurface);
+  return pass.ExportImage(path, width, height, format, qualityLoss);
 }

@@ -1,4 +1,4 @@
-// Off-screen rendering of a chart window: picture export (BMP or JPEG) and printing. A pass draws
+// Off-screen rendering of a chart window: picture export (BMP, JPEG or PNG) and printing. A pass draws
 // every chart of the window into an off-screen GL surface made current for the pass (render mode
 // 3 for export, 5 for printing), reads the picture back, and ends by making the window's own
 // surface current again; the GL resources are rebuilt on both sides. (A window without a surface of
@@ -15,6 +15,9 @@
 
 class CChartWindow;
 class COffscreenSurface;
+
+// The file formats a picture is exported in.
+enum class ExportFormat { Bmp, Jpeg, Png };
 
 constexpr const char* kPrintDocumentName = "Velmar Chart";
 // Largest off-screen picture (pixels per side, and in all).
@@ -89,6 +92,10 @@ class COffscreenPass {
   // complete new one. 0 or the error code (also the last error): 32 missing export directory,
   // 34 file cannot be created, 1 set-up failed, 40 JPEG errors, 3 / 34 the BMP could not be written.
   int ExportImage(const char* path, int width, int height, bool asJpeg, int qualityLoss);
+  // As above in any format (PNG: 8-bit RGB with the export surface's resolution; errors 45 when
+  // it cannot be encoded, 3 / 34 when it cannot be written). The window's export scale gives the
+  // surface's dots per inch (the window's times the scale) and widens lines to match.
+  int ExportImage(const char* path, int width, int height, ExportFormat format, int qualityLoss);
 
   bool BeginPrint(int scale);
   void EndPrint();
@@ -134,3 +141,7 @@ int ExportImage(CChartWindow& window, const char* path, int width, int height, b
 // The same pass drawn into a surface the caller keeps for many exports.
 int ExportImageOn(COffscreenSurface& sharedSurface, CChartWindow& window, const char* path,
                   int width, int height, bool asJpeg, int qualityLoss);
+int ExportImage(CChartWindow& window, const char* path, int width, int height, ExportFormat format,
+                int qualityLoss);
+int ExportImageOn(COffscreenSurface& sharedSurface, CChartWindow& window, const char* path,
+                  int width, int height, ExportFormat format, int qualityLoss);

@@ -34,9 +34,9 @@ IWindowHost& HostOf(const CChartNode& node) {
 
 // Printing and picture export: one off-screen pass of the chart window each.
 void PrintChartWindow(CChartWindow& window, int scale) { Print(window, scale); }
-void ExportChartWindow(CChartWindow& window, const char* path, int width, int height, bool asJpeg,
-                       int qualityLoss) {
-  ExportImage(window, path, width, height, asJpeg, qualityLoss);
+void ExportChartWindow(CChartWindow& window, const char* path, int width, int height,
+                       ExportFormat format, int qualityLoss) {
+  ExportImage(window, path, width, height, format, qualityLoss);
 }
 
 }  // namespace
@@ -312,6 +312,7 @@ void CElement::BuildContextMenu(CPopupMenu& menu) {
   MenuIds[kMenuPrint] = menu.AppendMenuItem("Print");
   MenuIds[kMenuSaveBitmap] = menu.AppendMenuItem("Save as bitmap");
   MenuIds[kMenuSaveJpeg] = menu.AppendMenuItem("Save as jpeg");
+  MenuIds[kMenuSavePng] = menu.AppendMenuItem("Save as PNG");
 
   menu.AppendSeparator();
   MenuIds[kMenuAnotherElement] = menu.AppendMenuItem("Get another element");
@@ -334,9 +335,11 @@ void CElement::OnContextCommand(int command, int x, int y) {
       PrintChartWindow(*window, window->GetPrintScale());
     }
   } else if (command == MenuIds[kMenuSaveBitmap]) {
-    SavePicture(false);
+    SavePicture(ExportFormat::Bmp);
   } else if (command == MenuIds[kMenuSaveJpeg]) {
-    SavePicture(true);
+    SavePicture(ExportFormat::Jpeg);
+  } else if (command == MenuIds[kMenuSavePng]) {
+    SavePicture(ExportFormat::Png);
   } else if (command == MenuIds[kMenuAnotherElement]) {
     CElement* other = Chart ? Chart->ChooseElementMenu(x, y) : nullptr;
     if (other != nullptr) other->ShowContextMenu(x, y);
@@ -372,7 +375,7 @@ void CElement::PasteProperties() {
   if (Chart != nullptr) Chart->Redraw();
 }
 
-void CElement::SavePicture(bool asJpeg) {
+void CElement::SavePicture(ExportFormat format) {
   CChartWindow* window = GetWindow();
   if (window == nullptr) return;
   const PixelRectangle client = window->GetClientRect();
@@ -381,9 +384,12 @@ void CElement::SavePicture(bool asJpeg) {
   request.Save = true;
   request.OverwritePrompt = true;
   request.InitialDirectory = ProgramDirectory();
-  if (asJpeg) {
+  if (format == ExportFormat::Jpeg) {
     request.DefaultExtension = "jpg";
     request.Filters = {{"JPEG Files (*.jpg, *jpeg)", "*.jpg; *.jpeg"}};
+  } else if (format == ExportFormat::Png) {
+    request.DefaultExtension = "png";
+    request.Filters = {{"PNG Files (*.png)", "*.png"}};
   } else {
     request.DefaultExtension = "bmp";
     request.Filters = {{"Bitmap Files (*.bmp)", "*.bmp"}};
@@ -391,5 +397,5 @@ void CElement::SavePicture(bool asJpeg) {
   const std::string path = HostOf(*this).FileDialog(request);
   if (path.empty()) return;
   ExportChartWindow(*window, path.c_str(), client.Right - client.Left, client.Bottom - client.Top,
-                    asJpeg, 0);
+                    format, 0);
 }

@@ -12,6 +12,7 @@
 class CChartArchive;
 class CGLRenderer;
 class CPopupMenu;
+enum class ExportFormat;
 class CPropertySheet;
 
 // Longest element name, terminator included.
@@ -29,7 +30,8 @@ enum ElementMenuCommand : int {
   kMenuSaveBitmap = 5,
   kMenuSaveJpeg = 6,
   kMenuAnotherElement = 7,
-  kMenuCommandCount = 8,
+  kMenuSavePng = 8,
+  kMenuCommandCount = 9,
 };
 
 // The process-wide pick counter: every element drawn in a pick pass takes the next 15-bit id.
@@ -78,7 +80,8 @@ class CElement : public CChartNode, public IPageOwner {
   // Title, notes and legend: flat elements drawn over the rotated 3D scene, never hidden by it.
   virtual bool IsAnnotation() const { return false; }
   // Appends the base items: the name (default, checked), Properties, Switch to size/move (movable
-  // elements), Copy, Paste, Print, Save as bitmap, Save as jpeg, Get another element.
+  // elements), Copy, Paste, Print, Save as bitmap, Save as jpeg,
+  // Save as PNG, Get another element.
   virtual void BuildContextMenu(CPopupMenu& menu);
   // x, y: the screen point the menu was shown at.
   virtual void OnContextCommand(int command, int x, int y);
@@ -158,7 +161,7 @@ class CElement : public CChartNode, public IPageOwner {
   static void ReplacePage(CPropertyPage*& slot, CPropertyPage* page);
   static void AddPageToSheet(CPropertySheet* sheet, CPropertyPage* page);
   void PasteProperties();
-  void SavePicture(bool asJpeg);
+  void SavePicture(ExportFormat format);
 };
 
 // Copies text into buffer (capacity max, with terminator); nothing for a null buffer or max 0.

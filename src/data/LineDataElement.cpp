@@ -124,10 +124,10 @@ void C3DLineDataElement::DrawRibbon(double px, double py) {
   DrawQuadFace(*this, Point3(px, py, z1), Point3(px, py, z0), Point3(PosX, top, z0),
                Point3(PosX, top, z1));
 
-  glLineStipple(LineFactor < 1 ? 1 : (LineFactor > 256 ? 256 : LineFactor),
-                static_cast<GLushort>(LinePattern & 0xFFFF));
+  SetScaledLineStipple(GetWindow(), LineFactor < 1 ? 1 : (LineFactor > 256 ? 256 : LineFactor),
+                       static_cast<GLushort>(LinePattern & 0xFFFF));
   glEnable(GL_LINE_STIPPLE);
-  glLineWidth(LineWidth > 0.0f ? LineWidth : 1.0f);
+  SetScaledLineWidth(GetWindow(), LineWidth > 0.0f ? LineWidth : 1.0f);
   glDisable(GL_TEXTURE_2D);
   if (!picking) glColor3f(FillColor1[0], FillColor1[1], FillColor1[2]);
   glBegin(GL_LINE_LOOP);

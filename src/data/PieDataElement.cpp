@@ -130,10 +130,10 @@ void C3DPieDataElement::DrawLabelAndLeader(CGLRenderer* renderer, float radius,
   DrawDataLabel(renderer, c, d, 0.0);
   if (SeriesLinePattern) TakeSeriesLine(group->GetSeriesElement(0));
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
-  glLineStipple(LineFactor < 1 ? 1 : (LineFactor > 256 ? 256 : LineFactor),
-                static_cast<GLushort>(LinePattern & 0xFFFF));
+  SetScaledLineStipple(GetWindow(), LineFactor < 1 ? 1 : (LineFactor > 256 ? 256 : LineFactor),
+                       static_cast<GLushort>(LinePattern & 0xFFFF));
   glEnable(GL_LINE_STIPPLE);
-  glLineWidth(LineWidth > 0.0f ? LineWidth : 1.0f);
+  SetScaledLineWidth(GetWindow(), LineWidth > 0.0f ? LineWidth : 1.0f);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_LIGHTING);
   glColor3f(LineColor[0], LineColor[1], LineColor[2]);

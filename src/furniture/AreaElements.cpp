@@ -318,8 +318,8 @@ void CGridElement::BindTexture(CGLRenderer* renderer) {
     glLineWidth(LineWidth * 3.5f);
   } else {
     glEnable(GL_LINE_STIPPLE);
-    glLineStipple(LineFactor, static_cast<GLushort>(LinePattern & 0xFFFF));
-    glLineWidth(LineWidth);
+    SetScaledLineStipple(GetWindow(), LineFactor, static_cast<GLushort>(LinePattern & 0xFFFF));
+    SetScaledLineWidth(GetWindow(), LineWidth);
   }
   glDisable(GL_TEXTURE_2D);
 }

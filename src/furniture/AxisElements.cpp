@@ -289,8 +289,8 @@ void CAxisElement::BindTexture(CGLRenderer* renderer) {
     glLineWidth(LineWidth * kPickLineWidthFactor);
   } else {
     glEnable(GL_LINE_STIPPLE);
-    glLineStipple(LineFactor, static_cast<GLushort>(LinePattern & 0xFFFF));
-    glLineWidth(LineWidth);
+    SetScaledLineStipple(GetWindow(), LineFactor, static_cast<GLushort>(LinePattern & 0xFFFF));
+    SetScaledLineWidth(GetWindow(), LineWidth);
   }
   glDisable(GL_TEXTURE_2D);
 }

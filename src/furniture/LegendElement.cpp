@@ -134,7 +134,7 @@ void CLegendElement::BindTexture(CGLRenderer* renderer) {
   glDisable(GL_LIGHTING);
   if (Chart == nullptr || Chart->TexturesOff == 0) glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glLineWidth(1.5f);
+  SetScaledLineWidth(GetWindow(), 1.5f);
   LayOut();
 }
 
@@ -256,9 +256,9 @@ int CLegendElement::Draw(CGLRenderer* renderer) {
 
   DrawFlatFace(*this, z5);
   const double z10 = Chart->DepthOfLayer(10);
-  glLineStipple(LineFactor, static_cast<GLushort>(LinePattern & 0xFFFF));
+  SetScaledLineStipple(window, LineFactor, static_cast<GLushort>(LinePattern & 0xFFFF));
   glEnable(GL_LINE_STIPPLE);
-  glLineWidth(LineWidth);
+  SetScaledLineWidth(window, LineWidth);
   glBindTexture(GL_TEXTURE_2D, 0);
   glColor3fv(LineColor);
   glBegin(GL_LINE_LOOP);

@@ -98,6 +98,12 @@ TEST_F(BatchRenderTest, ABrokenJobIsNamedAndTheOthersAreRendered) {
                              out, err),
             0);
   EXPECT_EQ(ReadFile(Dir + "/single.bmp"), ReadFile(Dir + "/a.bmp"));
+  // A scaled job is the high-resolution picture of --scale.
+  ASSERT_EQ(RunRenderCommand({"--template", Dir + "/bar.kpx", "--size", "80x60", "--scale", "2",
+                              "--rotate", "10,20,0", "--out", Dir + "/scaled.bmp"},
+                             out, err),
+            0);
+  EXPECT_EQ(ReadFile(Dir + "/scaled.bmp"), ReadFile(Dir + "/d.bmp"));
 }
 
 TEST_F(BatchRenderTest, WorkerProcessesRenderTheSameJobs) {
@@ -157,6 +163,7 @@ TEST(BatchJobsTest, BadListsSayWhichLine) {
       << error;
   EXPECT_EQ(jobs[0].Width, 1200);
   EXPECT_EQ(jobs[0].Height, 900);
+  EXPECT_DOUBLE_EQ(jobs[0].Scale, 1.5);
   EXPECT_TRUE(jobs[0].Rotate);
   EXPECT_FLOAT_EQ(jobs[0].RotationZ, 30.0f);
 }

@@ -15,6 +15,7 @@
 #include "chart/ChartBuilder.h"
 #include "render/BmpCodec.h"
 #include "render/JpegCodec.h"
+#include "support/PngFile.h"
 #include "support/TempDirectory.h"
 
 namespace {
@@ -31,9 +32,26 @@ RenderRun Render(const std::vector<std::string>& args) {
   return {code, out.str(), err.str()};
 }
 
+// The velmar-render program built beside the tests ("" when it is not there).
+std::string RenderProgram() {
+  char self[PATH_MAX] = "";
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "";
+  std::string program(self, static_cast<size_t>(n));
+  program = program.substr(0, program.rfind('/'));
+  program = program.substr(0, program.rfind('/')) + "/velmar-render";
+  return access(program.c_str(), X_OK) == 0 ? program : "";
+}
+
 class RenderCommandTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(Dir.empty()); }
+  // One picture per process: a picture must not depend on what the process drew before.
+  static void RenderAlone(const std::string& program, const std::string& args) {
+    const int status = std::system(("'" + program + "' " + args + " 2>/dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << args;
+  }
   TempDirectory Scratch;
   const std::string Dir = Scratch.Path();
 };
@@ -50,7 +68,13 @@ TEST_F(RenderCommandTest, BadArgumentsExitWithTwoAndSayWhy) {
       {{"--type", "doughnut", "--out", out}, "unknown chart type 'doughnut'"},
       {{"--type"}, "--type needs a value"},
       {{"--type", "bar", "--type", "pie", "--out", out}, "twice"},
-      {{"--type", "bar", "--out", Dir + "/x.png"}, ".bmp, .jpg or .jpeg"},
+      {{"--type", "bar", "--out", Dir + "/x.gif"}, ".bmp, .jpg, .jpeg or .png"},
+      {{"--type", "bar", "--out", out, "--scale", "9"}, "bad scale '9' (want 1..8)"},
+      {{"--type", "bar", "--out", out, "--scale", "1.5"}, "bad scale"},
+      {{"--type", "bar", "--out", out, "--dpi", "50"}, "bad dpi '50' (want 96..768)"},
+      {{"--type", "bar", "--out", out, "--scale", "2", "--dpi", "300"}, "given twice"},
+      {{"--type", "bar", "--out", out, "--size", "8000x6000", "--scale", "4"},
+       "more than can be drawn at once"},
       {{"--type", "bar", "--out", out, "--size", "0x10"}, "bad size"},
       {{"--type", "bar", "--out", out, "--size", "800"}, "bad size"},
       {{"--type", "bar", "--out", out, "--size", "800x600x2"}, "bad size"},
@@ -111,6 +135,73 @@ TEST_F(RenderCommandTest, WritesTheChartAsAPicture) {
   ASSERT_EQ(codec.DecodeJpegFile(jpeg.c_str(), decoded), 0);
   EXPECT_EQ(decoded.Width, 96);
   EXPECT_EQ(decoded.Height, 64);
+}
+
+// The PNG holds exactly the pixels the bitmap of the same chart holds.
+TEST_F(RenderCommandTest, APngHoldsTheBitmapsPixels) {
+  const std::string program = RenderProgram();
+  if (program.empty()) GTEST_SKIP() << "velmar-render is not built";
+  const std::string bmp = Dir + "/bar.bmp", png = Dir + "/bar.png";
+  for (const std::string& path : {bmp, png})
+    RenderAlone(program, "--type bar --size 200x150 --out '" + path + "'");
+  auto bitmap = LoadBmpAsRgb(bmp.c_str());
+  ASSERT_NE(bitmap, nullptr);
+  RgbImage decoded;
+  ASSERT_TRUE(DecodePngFile(png, decoded));
+  EXPECT_EQ(decoded.Width, bitmap->Width);
+  EXPECT_EQ(decoded.Height, bitmap->Height);
+  EXPECT_TRUE(decoded.Pixels == bitmap->Pixels);
+}
+
+// Scale 2 is the same picture at twice the size: the same colours where the scale-1 picture has
+// them, lines and text grown to match, and the resolution doubled.
+TEST_F(RenderCommandTest, AScaledPictureIsTheSamePictureLarger) {
+  const std::string program = RenderProgram();
+  if (program.empty()) GTEST_SKIP() << "velmar-render is not built";
+  const std::string one = Dir + "/one.png", two = Dir + "/two.png", dpi = Dir + "/dpi.png";
+  RenderAlone(program, "--type bar --out '" + one + "'");
+  RenderAlone(program, "--type bar --scale 2 --out '" + two + "'");
+  RgbImage small, large;
+  ASSERT_TRUE(DecodePngFile(one, small));
+  ASSERT_TRUE(DecodePngFile(two, large));
+  ASSERT_EQ(large.Width, 1600);
+  ASSERT_EQ(large.Height, 1200);
+  auto at = [](const RgbImage& p, int x, int fromTop) {
+    const uint8_t* c = &p.Pixels[(static_cast<size_t>(p.Height - 1 - fromTop) * p.Width + x) * 3];
+    return (c[0] << 16) | (c[1] << 8) | c[2];
+  };
+  // The middle of the front bars and of the back row's bars, and of the background.
+  const std::pair<int, int> points[] = {{128, 450}, {190, 450}, {252, 465}, {318, 450},
+                                        {160, 300}, {400, 150}};
+  for (const auto& [x, y] : points) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    const int colour = at(small, x, y);
+    const int scaled = at(large, 2 * x, 2 * y);
+    for (int shift : {16, 8, 0})
+      EXPECT_NEAR((colour >> shift) & 0xFF, (scaled >> shift) & 0xFF, 6);
+  }
+  // The legend's text (set in points): about four times as many inked pixels, where text of
+  // the scale-1 size would ink fewer than in the small picture.
+  auto inked = [&at](const RgbImage& p, int scale) {
+    size_t n = 0;
+    for (int y = 318 * scale; y < 408 * scale; ++y)
+      for (int x = 638 * scale; x < 768 * scale; ++x) {
+        const int c = at(p, x, y);
+        if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 230) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(inked(large, 2), 2.5 * inked(small, 1));
+  uint32_t x = 0, y = 0;
+  int unit = 0;
+  ASSERT_TRUE(ReadPngResolution(two, x, y, unit));
+  EXPECT_EQ(x, 7559u);  // 192 dpi
+
+  // --dpi is the same request in other words.
+  RenderAlone(program, "--type bar --dpi 192 --out '" + dpi + "'");
+  RgbImage same;
+  ASSERT_TRUE(DecodePngFile(dpi, same));
+  EXPECT_TRUE(same.Pixels == large.Pixels);
 }
 
 TEST_F(RenderCommandTest, AFailedExportExitsWithOneAndTheErrorText) {

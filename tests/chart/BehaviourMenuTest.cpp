@@ -59,7 +59,7 @@ class BehaviourMenuTest : public BehaviourTest {
 
 TEST_F(BehaviourMenuTest, EachElementOffersTheTabledItems) {
   const std::vector<std::string> base = {"Properties", "Switch to size", "-", "Copy", "Paste", "-",
-                                         "Print", "Save as bitmap", "Save as jpeg", "-",
+                                         "Print", "Save as bitmap", "Save as jpeg", "Save as PNG", "-",
                                          "Get another element", "-"};
   auto expected = [&base](const std::string& name, bool movable, const std::string& own) {
     std::vector<std::string> items = {name, "-"};

@@ -175,11 +175,12 @@ TEST_F(ElementTest, ContextMenuOffersTheBaseCommands) {
   for (const MenuItem& item : items) texts.push_back(item.Separator ? "-" : item.Text);
   EXPECT_EQ(texts, (std::vector<std::string>{"Shade", "-", "Properties", "Switch to size", "-",
                                              "Copy", "Paste", "-", "Print", "Save as bitmap",
-                                             "Save as jpeg", "-", "Get another element"}));
+                                             "Save as jpeg", "Save as PNG", "-",
+                                             "Get another element"}));
   EXPECT_EQ(items[0].State, MFS_DEFAULT | MFS_CHECKED);
   EXPECT_EQ(items[2].Id, 3);  // separators take ids too
   EXPECT_EQ(element->MenuId(kMenuProperties), 3);
-  EXPECT_EQ(element->MenuId(kMenuAnotherElement), 13);
+  EXPECT_EQ(element->MenuId(kMenuAnotherElement), 14);
   EXPECT_EQ(ItemWithText(items, "Paste")->State, MFS_GRAYED);
 
   // Not movable: no switch item, and the ids after it move up.
@@ -192,7 +193,7 @@ TEST_F(ElementTest, ContextMenuOffersTheBaseCommands) {
 
 TEST_F(ElementTest, LongMenuFoldsIntoColumnsOfTwentyFive) {
   auto* element = Add<LongMenuElement>();
-  element->Extra = 17;  // 13 base items
+  element->Extra = 16;  // 14 base items
   element->ShowContextMenu(0, 0);
   const std::vector<MenuItem>& items = LastMenu();
   ASSERT_EQ(items.size(), 30u);
@@ -302,11 +303,12 @@ TEST_F(ElementTest, FailedPasteRecordsTheLoadError) {
 
 TEST_F(ElementTest, SaveAsAsksForAFileOfTheRightKind) {
   auto* element = Add<ShadeElement>(kClassStaticNotesElement);
-  Host.ScriptMenuChoices(
-      {MenuChoice::ItemText("Save as jpeg"), MenuChoice::ItemText("Save as bitmap")});
+  Host.ScriptMenuChoices({MenuChoice::ItemText("Save as jpeg"),
+                          MenuChoice::ItemText("Save as bitmap"), MenuChoice::ItemText("Save as PNG")});
   element->ShowContextMenu(0, 0);
   element->ShowContextMenu(0, 0);
-  ASSERT_EQ(Host.FileDialogs().size(), 2u);
+  element->ShowContextMenu(0, 0);
+  ASSERT_EQ(Host.FileDialogs().size(), 3u);
   const FileDialogRequest& jpeg = Host.FileDialogs()[0];
   EXPECT_TRUE(jpeg.Save);
   // The program directory, not whatever directory happens to be current.
@@ -318,6 +320,10 @@ TEST_F(ElementTest, SaveAsAsksForAFileOfTheRightKind) {
   EXPECT_EQ(jpeg.Filters[0].second, "*.jpg; *.jpeg");
   EXPECT_EQ(Host.FileDialogs()[1].DefaultExtension, "bmp");
   EXPECT_EQ(Host.FileDialogs()[1].Filters[0].first, "Bitmap Files (*.bmp)");
+  const FileDialogRequest& png = Host.FileDialogs()[2];
+  EXPECT_EQ(png.DefaultExtension, "png");
+  ASSERT_EQ(png.Filters.size(), 1u);
+  EXPECT_EQ(png.Filters[0].second, "*.png");
 }
 
 TEST_F(ElementTest, PrintSetsThePrintScale) {

@@ -77,6 +77,13 @@ bool COffscreenSurface::CreateContext() {
 }
 
 bool COffscreenSurface::CreateFramebuffer() {
+  // Larger than the driver draws: refused before any storage is asked for.
+  GLint maxRenderbuffer = 0;
+  GLint maxViewport[2] = {0, 0};
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+  if (W > maxRenderbuffer || H > maxRenderbuffer || W > maxViewport[0] || H > maxViewport[1])
+    return false;
   glGenFramebuffers(1, &Fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, Fbo);
   glGenRenderbuffers(1, &ColorRb);

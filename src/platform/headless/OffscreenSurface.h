@@ -28,6 +28,8 @@ class COffscreenSurface : public IGLSurface {
   bool Resize(int width, int height) override;
   int BitsPerPixel() const override { return Bpp; }
   int DotsPerInch() const override { return Dpi; }
+  // A kept surface takes the resolution of each picture drawn into it.
+  void SetDotsPerInch(int dotsPerInch) { Dpi = dotsPerInch; }
   bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgb) override;
 
   // Whether the GL context has been made (by SetPixelFormat).
