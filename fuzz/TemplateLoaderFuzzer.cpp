@@ -1,6 +1,8 @@
-// Arbitrary bytes as a template file, opened by a chart window on the off-screen surface. A file
-// that opens is drawn and saved again; the saved file must open again (and, with
-// VELMAR_FUZZ_SAME_BYTES set, save to the same bytes once more).
+// Arbitrary bytes as a template file, opened by a chart window on the off-screen surface (one
+// context for the whole run; nothing is drawn, so that a run makes hundreds of loads a second).
+// A file that opens is saved again; the saved file must open again (and, with
+// VELMAR_FUZZ_SAME_BYTES set, save to the same bytes once more). With VELMAR_FUZZ_DRAW set, a
+// file that opens is also drawn.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
 
-  Paint(window);
+  static const bool draw = std::getenv("VELMAR_FUZZ_DRAW") != nullptr;
+  if (draw) Paint(window);
   if (window.TransferTemplate(1, 1, f.Saved.c_str()) != ERR_SUCCESS) return 0;  // e.g. no space
   const std::vector<uint8_t> saved = ReadFile(f.Saved);
   window.Reset(kResetAll);
@@ -97,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Byte for byte the same after one more open and save: only on request, as data elements are
   // numbered anew by each draw.
   static const bool sameBytes = std::getenv("VELMAR_FUZZ_SAME_BYTES") != nullptr;
-  Paint(window);
+  if (draw) Paint(window);
   if (sameBytes && window.TransferTemplate(1, 1, f.Again.c_str()) == ERR_SUCCESS &&
       ReadFile(f.Again) != saved) {
     std::fprintf(stderr, "a template saves differently after one more open and save\n");

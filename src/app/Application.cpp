@@ -15,6 +15,7 @@
 #include "chart/Chart.h"
 #include "chart/ChartBuilder.h"
 #include "chart/ChartWindow.h"
+#include "chart/DataImport.h"
 #include "chart/ImageExport.h"
 #include "core/ClassIds.h"
 #include "data/DataSeries.h"
@@ -50,6 +51,18 @@ bool IsReadableFile(const std::string& path) {
 bool FileExists(const std::string& path) {
   struct stat st;
   return !path.empty() && stat(path.c_str(), &st) == 0;
+}
+
+FileDialogRequest DataDialog(bool save, const std::string& directory) {
+  FileDialogRequest request;
+  request.Save = save;
+  request.Title = save ? "Export Data" : "Import Data";
+  request.InitialDirectory = directory;
+  request.DefaultExtension = "csv";
+  request.Filters = {{"CSV Files (*.csv)", "*.csv"}, {"All Files (*.*)", "*.*"}};
+  request.MustExist = !save;
+  request.OverwritePrompt = save;
+  return request;
 }
 
 FileDialogRequest TemplateDialog(bool save, const std::string& directory) {
@@ -372,6 +385,8 @@ int CApplication::RunCommand(int command) {
     case kCmdDeleteSeries: AddOrDeleteSeriesCommand(false); return 0;
     case kCmdIncrementStacked: ChangeStackCount(1); return 0;
     case kCmdDecrementStacked: ChangeStackCount(-1); return 0;
+    case kCmdImportData: ImportData(); return 0;
+    case kCmdExportData: ExportData(); return 0;
     case kCmdChartSize: ChartSize(); return 0;
     case kCmdHelp: Help(); return 0;
     case kCmdAbout: Window.ShowAbout(); return 0;
@@ -584,6 +599,31 @@ void CApplication::ChangeStackCount(int delta) {
   RedrawModified();
 }
 
+void CApplication::ImportData() {
+  if (!TheChartWindow || FirstGroup() == nullptr) return;
+  const std::string path = Host().FileDialog(DataDialog(false, ProgramDirectory));
+  if (path.empty()) return;
+  std::string message;
+  if (!ImportCsvFile(*TheChartWindow, path, message)) {
+    Host().MessageBox("The data was not imported.\n\n" + message, "Import Data:",
+                      MessageButtons::Ok, MessageIcon::Error);
+    return;
+  }
+  if (!message.empty())
+    Host().MessageBox(message, "Import Data:", MessageButtons::Ok, MessageIcon::Information);
+  RedrawModified();
+}
+
+void CApplication::ExportData() {
+  if (!TheChartWindow || FirstSource() == nullptr) return;
+  const std::string path = Host().FileDialog(DataDialog(true, ProgramDirectory));
+  if (path.empty()) return;
+  std::string message;
+  if (!ExportCsvFile(*TheChartWindow, path, message))
+    Host().MessageBox("The data was not exported.\n\n" + message, "Export Data:",
+                      MessageButtons::Ok, MessageIcon::Error);
+}
+
 // ---- Menu state ---------------------------------------------------------------------------------
 
 std::vector<MenuItemState> CApplication::MenuStates() {
@@ -612,6 +652,8 @@ std::vector<MenuItemState> CApplication::MenuStates() {
       {kCmdDelete3DataElements, p >= 4},
       {kCmdIncrementStacked, stacked},
       {kCmdDecrementStacked, stacked && stack > 1},
+      {kCmdImportData, FirstGroup() != nullptr},
+      {kCmdExportData, FirstSource() != nullptr},
   };
 }
 

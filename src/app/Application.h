@@ -151,6 +151,9 @@ class CApplication {
   void DeleteSeries(bool redraw);
   void ChangeStackCount(int delta);
   void AddOrDeleteSeriesCommand(bool add);
+  // Data > Import Data / Export Data: the first chart's data from or to a CSV file.
+  void ImportData();
+  void ExportData();
 
   IMainWindow& Window;
   IWindowHost& Host();

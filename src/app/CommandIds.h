@@ -41,6 +41,9 @@ constexpr int kCmdAddSeries = 32780;
 constexpr int kCmdDeleteSeries = 32781;
 constexpr int kCmdIncrementStacked = 32794;
 constexpr int kCmdDecrementStacked = 32795;
+// The current chart takes the data of a CSV file / its data is written to one.
+constexpr int kCmdImportData = 32796;
+constexpr int kCmdExportData = 32797;
 
 // Window
 constexpr int kCmdChartSize = 32793;

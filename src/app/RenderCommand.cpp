@@ -1,6 +1,9 @@
 #include "app/RenderCommand.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <iostream>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -8,12 +11,15 @@
 #include <ostream>
 #include <string>
 
+#include "app/BatchRender.h"
+#include "app/PictureOutput.h"
 #include "app/SampleData.h"
 #include "base/Errors.h"
 #include "base/Paths.h"
 #include "chart/Chart.h"
 #include "chart/ChartBuilder.h"
 #include "chart/ChartWindow.h"
+#include "chart/DataImport.h"
 #include "chart/ImageExport.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/OffscreenSurface.h"
@@ -38,10 +44,6 @@ std::string Lower(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
-}
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // A whole decimal number without sign or anything after it.
@@ -112,7 +114,9 @@ int ChartTypeFromName(const std::string& name) {
 void PrintRenderUsage(std::ostream& out) {
   out << "Usage: " << kProgram
       << " --type TYPE | --template FILE.kpx [--size WxH] [--rotate X,Y,Z]\n"
-         "       [--out FILE.bmp|FILE.jpg [--quality Q]] [--save-template FILE.kpx]\n"
+         "       [--data FILE.csv] [--out FILE.bmp|FILE.jpg|- [--format F] [--quality Q]]\n"
+         "       [--save-template FILE.kpx]\n"
+         "   or: " << kProgram << " --batch JOBS.csv [--jobs N] [--shard I/N]\n"
          "\n"
          "Builds the default chart of TYPE from the editor's sample data, or opens a template,\n"
          "and saves it as a picture and/or as a template.\n"
@@ -126,6 +130,12 @@ void PrintRenderUsage(std::ostream& out) {
          "  --template FILE  open this template instead of building a default chart\n"
          "  --save-template FILE\n"
          "                   save the chart window as a template (with its data)\n"
+         "  --data FILE.csv  the chart takes the data of this CSV file ('-': standard input)\n"
+         "  --format FORMAT  picture format (bmp, jpg); needed when --out is '-' (standard output)\n"
+         "  --batch JOBS.csv render every job of the list (columns template, data, out and\n"
+         "                   optionally size, scale, rotate) in one process\n"
+         "  --jobs N         with --batch: N worker processes\n"
+         "  --shard I/N      with --batch: only every N-th job, starting at job I (0-based)\n"
          "  --help           this text\n"
          "\n"
          "Exit status: 0 done, 1 the chart or picture could not be made, 2 bad arguments.\n";
@@ -155,7 +165,9 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
     }
     const bool known = option == "--type" || option == "--size" || option == "--rotate" ||
                        option == "--out" || option == "--quality" || option == "--template" ||
-                       option == "--save-template";
+                       option == "--save-template" || option == "--data" ||
+                       option == "--format" || option == "--batch" || option == "--jobs" ||
+                       option == "--shard";
     if (!known) {
       error = "unknown argument '" + args[i] + "'";
       return false;
@@ -198,6 +210,37 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
         return false;
       }
       options.Out = value;
+    } else if (option == "--data" || option == "--format" || option == "--batch") {
+      std::string& target = option == "--data"     ? options.Data
+                            : option == "--format" ? options.Format
+                                                   : options.Batch;
+      if (!target.empty() || value.empty()) {
+        error = value.empty() ? option + " needs a value" : option + " given twice";
+        return false;
+      }
+      PictureFormat format;
+      if (option == "--format" && !PictureFormatFromName(value, format)) {
+        error = "unknown picture format '" + value + "' (want " + PictureFormatNames() + ")";
+        return false;
+      }
+      target = value;
+    } else if (option == "--jobs") {
+      long workers = 0;
+      if (!ParseCount(value, workers) || workers < 1 || workers > kMaxBatchWorkers) {
+        error = "bad job count '" + value + "' (want 1.." + std::to_string(kMaxBatchWorkers) + ")";
+        return false;
+      }
+      options.Workers = static_cast<int>(workers);
+    } else if (option == "--shard") {
+      const size_t slash = value.find('/');
+      long index = -1, count = 0;
+      if (slash == std::string::npos || !ParseCount(value.substr(0, slash), index) ||
+          !ParseCount(value.substr(slash + 1), count) || count < 1 || index >= count) {
+        error = "bad shard '" + value + "' (want I/N with 0 <= I < N)";
+        return false;
+      }
+      options.ShardIndex = static_cast<int>(index);
+      options.ShardCount = static_cast<int>(count);
     } else if (option == "--template" || option == "--save-template") {
       std::string& target = option == "--template" ? options.Template : options.SaveTemplate;
       if (!target.empty() || value.empty()) {
@@ -217,6 +260,19 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
     }
   }
   if (options.Help) return true;
+  if (!options.Batch.empty()) {
+    if (options.ChartType >= 0 || !options.Template.empty() || !options.Out.empty() ||
+        !options.Data.empty() || !options.SaveTemplate.empty() || !options.Format.empty() ||
+        sizeGiven || options.Rotate || options.QualityGiven) {
+      error = "--batch takes its charts from the job list: only --jobs and --shard go with it";
+      return false;
+    }
+    return true;
+  }
+  if (options.Workers != 1 || options.ShardCount != 1) {
+    error = "--jobs and --shard go with --batch";
+    return false;
+  }
   if (options.ChartType >= 0 && !options.Template.empty()) {
     error = "--type and --template exclude each other";
     return false;
@@ -236,13 +292,17 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
     }
     return true;
   }
-  const std::string out = Lower(options.Out);
-  if (EndsWith(out, ".jpg") || EndsWith(out, ".jpeg")) {
-    options.Jpeg = true;
-  } else if (!EndsWith(out, ".bmp")) {
+  PictureFormat format = PictureFormat::Bmp;
+  if (!options.Format.empty()) {
+    PictureFormatFromName(options.Format, format);
+  } else if (options.Out == "-") {
+    error = "--out - (standard output) needs --format";
+    return false;
+  } else if (!PictureFormatFromPath(options.Out, format)) {
     error = "the output file must end in .bmp, .jpg or .jpeg";
     return false;
   }
+  options.Jpeg = format == PictureFormat::Jpeg;
   if (options.QualityGiven && !options.Jpeg) {
     error = "--quality applies to JPEG output only";
     return false;
@@ -262,10 +322,19 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     PrintRenderUsage(out);
     return kRenderExitOk;
   }
+  if (!options.Batch.empty()) {
+    BatchOptions batch;
+    batch.JobsFile = options.Batch;
+    batch.Workers = options.Workers;
+    batch.ShardIndex = options.ShardIndex;
+    batch.ShardCount = options.ShardCount;
+    batch.ProgressBar = &err == &std::cerr && isatty(STDERR_FILENO) != 0;
+    return RunBatch(batch, err);
+  }
   // Names are taken from the current directory as it is now: loading a texture by name enters
   // the textures directory.
-  for (std::string* path : {&options.Template, &options.SaveTemplate, &options.Out})
-    if (!path->empty()) *path = CommandLinePath(*path);
+  for (std::string* path : {&options.Template, &options.SaveTemplate, &options.Out, &options.Data})
+    if (!path->empty() && *path != "-") *path = CommandLinePath(*path);
 
   CHeadlessHost host;
   host.SetClientRect(ClientRect{0, 0, options.Width, options.Height});
@@ -298,6 +367,17 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
         exitCode = kRenderExitFailed;
       }
     }
+    if (window && !options.Data.empty()) {
+      std::string message;
+      if (!ImportCsvFile(*window, options.Data, message)) {
+        err << kProgram << ": " << (options.Data == "-" ? "standard input" : options.Data) << ": "
+            << message << "\n";
+        window.reset();
+        exitCode = kRenderExitFailed;
+      } else if (!message.empty()) {
+        err << kProgram << ": " << message << "\n";
+      }
+    }
     if (window) {
       if (options.Rotate) {
         if (CChart* chart = window->FirstChart())
@@ -314,10 +394,12 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
         }
       }
       if (exitCode == kRenderExitOk && !options.Out.empty()) {
-        const int code = ExportImage(*window, options.Out.c_str(), options.Width, options.Height,
-                                     options.Jpeg, 100 - options.Quality);
-        if (code != 0) {
-          err << kProgram << ": " << GetErrorString(code) << "\n";
+        PictureFormat format = options.Jpeg ? PictureFormat::Jpeg : PictureFormat::Bmp;
+        if (!options.Format.empty()) PictureFormatFromName(options.Format, format);
+        std::string message;
+        if (!WritePicture(*window, options.Out, format, options.Width, options.Height,
+                          options.Quality, nullptr, out, message)) {
+          err << kProgram << ": " << message << "\n";
           exitCode = kRenderExitFailed;
         }
       }

@@ -26,6 +26,12 @@ struct RenderOptions {
   int Quality = 100;
   std::string Template;      // a template to open instead of building a default chart
   std::string SaveTemplate;  // where to save the chart window as a template
+  std::string Data;          // a CSV file ("-": standard input) whose data the chart takes
+  std::string Format;        // picture format name (--format); needed for --out -
+  std::string Batch;         // a job list: many pictures in one run
+  int Workers = 1;           // --jobs
+  int ShardIndex = 0;        // --shard I/N
+  int ShardCount = 1;
 };
 
 // The chart type of a command-line name ("bar", "stacked-bar", ...); -1 for none.

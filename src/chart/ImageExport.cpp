@@ -12,6 +12,7 @@
 #include "base/Errors.h"
 #include "base/Paths.h"
 #include "chart/ChartWindow.h"
+#include "persist/FileReplacement.h"
 #include "platform/GLSurface.h"
 #include "platform/headless/OffscreenSurface.h"
 #include "render/GLRenderer.h"
@@ -26,23 +27,12 @@ constexpr int kDefaultDotsPerInch = 96;
 IPrintSink* g_printSink = nullptr;
 std::string g_exportDirectory;
 
-// Whether a new file can be made at path: the directory takes a new file, and an existing file
-// there may be written.
-bool CanCreateFile(const std::string& path) {
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0) {
-    if (S_ISDIR(existing.st_mode) || ::access(path.c_str(), W_OK) != 0) return false;
-  }
-  const size_t slash = path.rfind('/');
-  std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty()) return false;
-  std::string probe = directory + "/." + name + ".XXXXXX";
-  const int fd = ::mkstemp(probe.data());
-  if (fd < 0) return false;
-  ::close(fd);
-  ::unlink(probe.c_str());
-  return true;
+// Whether the file at path can be replaced: 0, or the code that says why not (a folder that
+// takes no new file says so). The probe leaves nothing behind.
+int CheckCanReplace(const std::string& path) {
+  CFileReplacement probe(path);
+  if (probe.Create()) return ERR_SUCCESS;
+  return probe.Error() == ERR_EXTENDED ? ERR_EXTENDED : SetLastErrorCode(ERR_CANNOT_CREATE_FILE);
 }
 
 // The picture stretched by scale onto the page's top left corner (pixel replication).
@@ -129,6 +119,13 @@ void FitToPage(int pageWidth, int pageHeight, int dotsPerInchX, int dotsPerInchY
 
 COffscreenPass::COffscreenPass(CChartWindow& window) : Window(window) {}
 
+COffscreenPass::COffscreenPass(CChartWindow& window, COffscreenSurface& sharedSurface)
+    : Window(window), SharedSurface(&sharedSurface) {}
+
+void OffscreenSurfaceRelease::operator()(COffscreenSurface* surface) const {
+  if (Owned) delete surface;
+}
+
 COffscreenPass::~COffscreenPass() {
   // A pass left half way (only possible through misuse) still gives the window its context back.
   if (Picture) {
@@ -173,7 +170,15 @@ bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, boo
   BitmapInfo info;
   if (!BuildBitmapInfo(width, height, 1, bitsPerPixel, info)) return false;
   Info = info.Header;
-  Picture = std::make_unique<COffscreenSurface>(width, height, bitsPerPixel, dotsPerInch);
+  if (SharedSurface != nullptr && !forPrinter) {
+    if ((SharedSurface->Width() != width || SharedSurface->Height() != height) &&
+        !SharedSurface->Resize(width, height))
+      return false;
+    Picture = decltype(Picture)(SharedSurface, OffscreenSurfaceRelease{false});
+    return true;
+  }
+  Picture = decltype(Picture)(new COffscreenSurface(width, height, bitsPerPixel, dotsPerInch),
+                              OffscreenSurfaceRelease{true});
   return true;
 }
 
@@ -182,7 +187,9 @@ bool COffscreenPass::BeginOffscreen(int width, int height) {
   if (renderer == nullptr || !renderer->IsGLCapable()) return false;
   if (!CreateOffscreenBitmap(width, height, 0, false)) return false;
   ReleaseWindowContext();
-  if (!renderer->SetupPixelFormat(Picture.get(), false, kBitmapPixelFormatFlags)) return false;
+  if (!Picture->HasContext() &&
+      !renderer->SetupPixelFormat(Picture.get(), false, kBitmapPixelFormatFlags))
+    return false;
   Window.SetExportSurface(Picture.get());
   if (!Picture->MakeCurrent()) return false;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -303,7 +310,7 @@ int COffscreenPass::ExportImage(const char* path, int width, int height, bool as
     if (!directory.empty()) target = directory + "/" + target;
   }
   // The old file stays untouched until a complete new one replaces it.
-  if (!CanCreateFile(target)) return SetLastErrorCode(ERR_CANNOT_CREATE_FILE);
+  if (const int code = CheckCanReplace(target)) return code;
 
   Window.SetRenderMode(kRenderExport);
   Host().SetCursor(CursorShape::Wait);
@@ -319,7 +326,10 @@ int COffscreenPass::ExportImage(const char* path, int width, int height, bool as
       CJpegCodec codec;
       result = codec.SaveJpegFile(picture, target.c_str(), 100 - std::clamp(qualityLoss, 0, 100));
     } else if (!SaveBitmapFile(picture, target.c_str(), Info.BitCount)) {
-      result = SetLastErrorCode(errno == ENOSPC ? ERR_DISK_FULL : ERR_CANNOT_CREATE_FILE);
+      // Over the file-size limit counts as a full disk too.
+      result = SetLastErrorCode(errno == ENOSPC || errno == EFBIG || errno == EDQUOT
+                                    ? ERR_DISK_FULL
+                                    : ERR_CANNOT_CREATE_FILE);
     }
   } else {
     result = SetLastErrorCode(ERR_FAILED);
@@ -339,5 +349,11 @@ int Print(CChartWindow& window, int scale) {
 int ExportImage(CChartWindow& window, const char* path, int width, int height, bool asJpeg,
                 int qualityLoss) {
   COffscreenPass pass(window);
+  return pass.ExportImage(path, width, height, asJpeg, qualityLoss);
+}
+
+int ExportImageOn(COffscreenSurface& sharedSurface, CChartWindow& window, const char* path,
+                  int width, int height, bool asJpeg, int qualityLoss) {
+  COffscreenPass pass(window, sharedSurface);
   return pass.ExportImage(path, width, height, asJpeg, qualityLoss);
 }

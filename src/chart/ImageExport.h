@@ -63,10 +63,19 @@ const std::string& ExportDirectory();
 void FitToPage(int pageWidth, int pageHeight, int dotsPerInchX, int dotsPerInchY, int sourceWidth,
                int sourceHeight, int& width, int& height);
 
+// Deletes the pass's own surface; a surface the caller keeps is left alone.
+struct OffscreenSurfaceRelease {
+  bool Owned = true;
+  void operator()(COffscreenSurface* surface) const;
+};
+
 // One off-screen pass of a chart window, made on the stack for one command.
 class COffscreenPass {
  public:
   explicit COffscreenPass(CChartWindow& window);
+  // A pass that draws into a surface kept by the caller (resized as needed) instead of a new one,
+  // so a run of exports shares one GL context.
+  COffscreenPass(CChartWindow& window, COffscreenSurface& sharedSurface);
   ~COffscreenPass();
   COffscreenPass(const COffscreenPass&) = delete;
   COffscreenPass& operator=(const COffscreenPass&) = delete;
@@ -107,7 +116,9 @@ class COffscreenPass {
   IWindowHost& Host() const;
 
   CChartWindow& Window;
-  std::unique_ptr<COffscreenSurface> Picture;  // stands where the memory DC and its bitmap stood
+  // Stands where the memory DC and its bitmap stood.
+  std::unique_ptr<COffscreenSurface, OffscreenSurfaceRelease> Picture;
+  COffscreenSurface* SharedSurface = nullptr;
   BitmapInfoHeader Info;
   PrinterTarget PrinterInfo;
   bool PrinterChosen = false;
@@ -120,3 +131,6 @@ class COffscreenPass {
 int Print(CChartWindow& window, int scale);
 int ExportImage(CChartWindow& window, const char* path, int width, int height, bool asJpeg,
                 int qualityLoss);
+// The same pass drawn into a surface the caller keeps for many exports.
+int ExportImageOn(COffscreenSurface& sharedSurface, CChartWindow& window, const char* path,
+                  int width, int height, bool asJpeg, int qualityLoss);

@@ -26,8 +26,7 @@ constexpr int32_t kTemplateVersion = 1;
 constexpr uint32_t kMaxTemplateCharts = 128;
 // Without a chart no data-source record follows the count, so nothing else bounds it.
 constexpr int32_t kMaxRecordlessDataSources = 128;
-// Two markers at least: the smallest data-source record.
-constexpr uint64_t kMinDataSourceRecordBytes = 8;
+constexpr uint64_t kMaxTemplateDataSources = 65536;
 // A stored window size beyond this (or not positive) is not applied.
 constexpr int64_t kMaxWindowSide = 16384;
 
@@ -100,16 +99,19 @@ int CChartWindow::TransferTemplate(int storing, int saveAll, const char* path) {
 
   // A save goes to a temporary file that replaces the template only once it is complete.
   CFileReplacement replacement(resolved);
-  if (store && !replacement.Create()) return fail(ERR_FILE_NOT_FOUND);
+  // A folder that takes no new file says so; any other target that cannot be written is "not
+  // found", as an unopenable file always was.
+  if (store && !replacement.Create())
+    return fail(replacement.Error() == ERR_EXTENDED ? ERR_EXTENDED : ERR_FILE_NOT_FOUND);
 
   const int toolTipWasActive = ToolTipActive;
   int result = ERR_SUCCESS;
   bool complete = false;
   {
     CFileArchive archive(store);
-    if (!archive.Open(store ? replacement.TemporaryPath().c_str() : resolved.c_str(),
-                      kMinArchiveCapacity))
-      return fail(ERR_FILE_NOT_FOUND);
+    const bool opened = store ? archive.OpenDescriptor(replacement.Descriptor(), kMinArchiveCapacity)
+                              : archive.Open(resolved.c_str(), kMinArchiveCapacity);
+    if (!opened) return fail(ERR_FILE_NOT_FOUND);
     archive.SetPropertiesOnly(0);
     archive.SetSaveAll(saveAll);
     ActivateToolTip(0);
@@ -201,32 +203,33 @@ int CChartWindow::SerializeContents(CChartArchive& archive) {
     if (archive.HasFailed() || dataSourceFlag == 0) return ERR_NO_DATA_SOURCE;
   }
 
-  std::vector<CDataSource*> sources;
+  // Without a chart there is no record (texture references need the chart's window), so nothing
+  // but a small ceiling bounds the count.
+  const bool withRecords = ChartCount() > 0;
   int32_t sourceCount = DataSourceCount();
   archive.SerializeInt(sourceCount);
   if (store) {
-    for (CDataSource* source : ListItems<CDataSource>(DataSources)) sources.push_back(source);
-  } else {
-    if (archive.HasFailed() || sourceCount < 0) return ERR_NO_DATA_SOURCE;
-    if (ChartCount() > 0
-            ? static_cast<uint64_t>(sourceCount) * kMinDataSourceRecordBytes >
-                  archive.RemainingBytes()
-            : sourceCount > kMaxRecordlessDataSources)
-      return ERR_NO_DATA_SOURCE;
-    for (int32_t i = 0; i < sourceCount; ++i) {
-      auto* source = new (std::nothrow) CDataSource();
-      if (source == nullptr) return ERR_NO_DATA_SOURCE;
-      if (!AddDataSource(source)) {
-        delete source;
-        return ERR_NO_DATA_SOURCE;
-      }
-      sources.push_back(source);
-    }
+    if (!withRecords) return ERR_SUCCESS;
+    for (CDataSource* source : ListItems<CDataSource>(DataSources))
+      if (int result = source->Serialize(archive, this)) return result;
+    return ERR_SUCCESS;
   }
 
-  // Without a chart there is no record: texture references need the chart's window.
-  if (ChartCount() == 0) return ERR_SUCCESS;
-  for (CDataSource* source : sources) {
+  if (archive.HasFailed() || sourceCount < 0) return ERR_NO_DATA_SOURCE;
+  if (withRecords
+          ? !archive.CountFits(sourceCount, CDataSource::kMinRecordBytes, kMaxTemplateDataSources)
+          : sourceCount > kMaxRecordlessDataSources)
+    return ERR_NO_DATA_SOURCE;
+  // Each source is made once the records before it were read.
+  for (int32_t i = 0; i < sourceCount; ++i) {
+    if (!archive.ReserveObjects(1)) return ERR_NO_DATA_SOURCE;
+    auto* source = new (std::nothrow) CDataSource();
+    if (source == nullptr) return ERR_NO_DATA_SOURCE;
+    if (!AddDataSource(source)) {
+      delete source;
+      return ERR_NO_DATA_SOURCE;
+    }
+    if (!withRecords) continue;
     if (int result = source->Serialize(archive, this)) return result;
   }
   return ERR_SUCCESS;

@@ -15,18 +15,36 @@ namespace {
 // Real trees are a few levels deep; a corrupt file must not nest records until the stack runs out.
 constexpr int kMaxNestingDepth = 64;
 
-// A count of TypeIds and the TypeIds; the count is checked against the bytes left first.
-bool ReadTypeTable(CChartArchive& ar, std::vector<int32_t>& typeIds) {
+// The smallest records a type table can announce: the TypeId in the table, the marker before the
+// record and the fields every element (or group) stores whatever its class (fewer when only
+// properties are stored). Checked against the bytes left before a single object is made, they
+// bound what a table can cost by the file's size.
+constexpr uint64_t kMinPropertiesNodeBytes = 4 + 3 * 4 + 4 + 3 * 4 + 4 + 4 + 4 + 4;
+constexpr uint64_t kMinNodeBytes = kMinPropertiesNodeBytes + 4 * 8 + 4 + 4 * 4;
+constexpr uint64_t kMinPropertiesElementBytes = 3 * 4 + 3 * 4 + 3 * 4;
+constexpr uint64_t kMinElementBytes = kMinPropertiesElementBytes + 8 * 4;
+
+}  // namespace
+
+uint64_t CElementGroup::MinElementEntryBytes(const CChartArchive& ar) {
+  return ar.IsPropertiesOnly() ? 4 + 4 + kMinPropertiesElementBytes + kMinPropertiesNodeBytes
+                               : 4 + 4 + kMinElementBytes + kMinNodeBytes;
+}
+
+// TypeId, two group markers and the two table counts.
+uint64_t CElementGroup::MinGroupEntryBytes(const CChartArchive& ar) {
+  return 4 + 4 + 4 + 4 + 4 + (ar.IsPropertiesOnly() ? kMinPropertiesNodeBytes : kMinNodeBytes);
+}
+
+bool CElementGroup::ReadTypeTable(CChartArchive& ar, uint64_t minEntryBytes,
+                                  std::vector<int32_t>& typeIds) {
   int32_t count = 0;
   ar.SerializeInt(count);
-  if (ar.HasFailed() || count < 0 || static_cast<uint64_t>(count) * 4 > ar.RemainingBytes())
-    return false;
+  if (!ar.CountFits(count, minEntryBytes)) return false;
   typeIds.resize(static_cast<size_t>(count));
   for (int32_t& typeId : typeIds) ar.SerializeInt(typeId);
   return !ar.HasFailed();
 }
-
-}  // namespace
 
 CElementGroup::CElementGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
                              CChart* chart)
@@ -156,13 +174,20 @@ int CElementGroup::LoadChildren(CChartArchive& ar) {
   if (NestingDepth() > kMaxNestingDepth) return ERR_BAD_SIGNATURE;
   std::vector<int32_t> elementTypes;
   std::vector<int32_t> groupTypes;
-  if (!ReadTypeTable(ar, elementTypes) || !ReadTypeTable(ar, groupTypes)) return ERR_BAD_SIGNATURE;
+  if (!ReadTypeTable(ar, MinElementEntryBytes(ar), elementTypes) ||
+      !ReadTypeTable(ar, MinGroupEntryBytes(ar), groupTypes))
+    return ERR_BAD_SIGNATURE;
+  // Both tables are read: all their records must still fit together.
+  if (elementTypes.size() * (MinElementEntryBytes(ar) - 4) +
+          groupTypes.size() * (MinGroupEntryBytes(ar) - 4) >
+      ar.RemainingBytes())
+    return ERR_BAD_SIGNATURE;
 
-  // Each record is read into the object created for its TypeId; children the group had before
-  // have no record in this stream.
-  std::vector<CElement*> newElements;
-  std::vector<CElementGroup*> newGroups;
+  // Each record is read into the object created for its TypeId, one at a time: an object is made
+  // only once the records before it were read. Children the group had before have no record in
+  // this stream.
   for (int32_t typeId : elementTypes) {
+    if (!ar.ReserveObjects(1)) return ERR_BAD_SIGNATURE;
     CChartNode* object = CreateObject(typeId);
     if (object == nullptr) return ERR_NULL_POINTER;
     if (!object->IsKindOf(kClassElement)) {
@@ -174,9 +199,11 @@ int CElementGroup::LoadChildren(CChartArchive& ar) {
       delete element;
       return ERR_NO_MEMORY;
     }
-    newElements.push_back(element);
+    if (int result = CheckSignature(ar, kMarkerElement)) return result;
+    if (int result = element->Serialize(ar)) return result;
   }
   for (int32_t typeId : groupTypes) {
+    if (!ar.ReserveObjects(1)) return ERR_BAD_SIGNATURE;
     CChartNode* object = CreateObject(typeId);
     if (object == nullptr) return ERR_NULL_POINTER;
     if (!object->IsKindOf(kClassElementGroup)) {
@@ -188,14 +215,6 @@ int CElementGroup::LoadChildren(CChartArchive& ar) {
       delete group;
       return ERR_NO_MEMORY;
     }
-    newGroups.push_back(group);
-  }
-
-  for (CElement* element : newElements) {
-    if (int result = CheckSignature(ar, kMarkerElement)) return result;
-    if (int result = element->Serialize(ar)) return result;
-  }
-  for (CElementGroup* group : newGroups) {
     if (int result = CheckSignature(ar, kMarkerGroup)) return result;
     if (int result = group->Serialize(ar)) return result;
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/ChartObject.h"
 #include "core/PointerList.h"
@@ -48,6 +49,14 @@ class CElementGroup : public CChartNode {
 
  protected:
   void DeleteChildren();
+  // A table of TypeIds as a load reads it: the count is checked against the load budget (entries
+  // of at least minEntryBytes each must fit into the bytes left) before anything is allocated.
+  static bool ReadTypeTable(CChartArchive& ar, uint64_t minEntryBytes,
+                            std::vector<int32_t>& typeIds);
+  // The least bytes one entry of an element table stands for: its TypeId, the marker before its
+  // record and the fields every element stores.
+  static uint64_t MinElementEntryBytes(const CChartArchive& ar);
+  static uint64_t MinGroupEntryBytes(const CChartArchive& ar);
 
  private:
   int LoadChildren(CChartArchive& ar);

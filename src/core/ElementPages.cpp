@@ -57,6 +57,8 @@ void CElement::AddPropertyPages(CPropertySheet* sheet) {
     data.TexturesOff = Chart ? Chart->TexturesOff : 0;
     data.Transparent = FillOption;
     data.FillStyle = FillStyle;
+    // Only the elements of a series (which clear the bit) can go back to it.
+    data.DisableBits = kTextureNoBackToSeries;
     CTexturePage* page = AddOwnPage<CTexturePage>(sheet, TexturePage, data);
     // The page lists and imports pictures where the chart looks textures up.
     if (window != nullptr) page->SetTexturesDirectory(window->TextureTable.TexturesDirectory());

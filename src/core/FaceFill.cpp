@@ -71,6 +71,10 @@ void TextureScale(const CChartNode& node, double& ks, double& kt) {
 
 }  // namespace
 
+bool IsBlackTextureOnlyLook(int texture, const float colour[3]) {
+  return texture != 0 && colour[0] == 0.0f && colour[1] == 0.0f && colour[2] == 0.0f;
+}
+
 void ComputeFaceColours(const CChartNode& node, float colours[kFacePointCount][3]) {
   Rgb3 a{{1.0f, 1.0f, 1.0f}};
   Rgb3 b{{1.0f, 1.0f, 1.0f}};

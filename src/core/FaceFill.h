@@ -30,6 +30,11 @@ constexpr int kFillSolid = 40;
 // a code outside the table gives black everywhere.
 void ComputeFaceColours(const CChartNode& node, float colours[kFacePointCount][3]);
 
+// A picture shown without colours, as data series used to store it: a texture with a black colour.
+// Under GL_MODULATE black hides the picture, so such a look is drawn in white (as texture-only
+// looks are stored now).
+bool IsBlackTextureOnlyLook(int texture, const float colour[3]);
+
 // Fills the node's scene rectangle at depth z. Tiled textures follow scene coordinates, so
 // neighbouring flat faces continue one pattern. Binds the node's texture itself.
 void DrawFlatFace(const CChartNode& node, double z);

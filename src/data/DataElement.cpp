@@ -11,6 +11,7 @@
 #include "base/Errors.h"
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
+#include "core/FaceFill.h"
 #include "data/DataSource.h"
 #include "data/SeriesGroup.h"
 #include "furniture/StringElement.h"
@@ -145,6 +146,15 @@ void CDataElement::SetDataLabelCopy(const char* text, double offset) {
 
 void CDataElement::RecreateResources() { BuildGeometry(); }
 
+void CDataElement::DrawElement(const PixelRectangle& parentPixelRect,
+                               const SceneRectangle& parentSceneRect) {
+  if (IsBlackTextureOnlyLook(TextureId, FillColor1)) {
+    SetColor(FillColor1[0], FillColor1[1], FillColor1[2], 1.0f, 1.0f, 1.0f);
+    SetColor(FillColor2[0], FillColor2[1], FillColor2[2], 1.0f, 1.0f, 1.0f);
+  }
+  CElement::DrawElement(parentPixelRect, parentSceneRect);
+}
+
 void CDataElement::BindTexture(CGLRenderer* renderer) {
   CElement::BindTexture(renderer);
   if (Chart == nullptr || !Chart->LightingOff) glEnable(GL_LIGHTING);
@@ -269,6 +279,11 @@ void CDataElement::TakePointLook() {
     if (fillStyle != kFillSingleColor)
       UnpackColor(color2, FillColor2[0], FillColor2[1], FillColor2[2]);
     FillStyle = fillStyle;
+  }
+  // The black older templates store for a picture without colours is the page's "Texture" mode.
+  if (IsBlackTextureOnlyLook(TextureId, FillColor1)) {
+    FillWithColor = 0;
+    SetColor(FillColor1[0], FillColor1[1], FillColor1[2], 1.0f, 1.0f, 1.0f);
   }
 }
 
@@ -407,8 +422,8 @@ int CDataElement::WriteBackTexture(CPropertyPage* page) {
       return code;
     }
     ReleaseTextureId(replaced);
-    if (FillWithColor) return source->SetSeriesFill(DataSeries, color1, color2, FillStyle);
-    return source->SetSeriesColorB(DataSeries, 0, 0, 0);
+    // Texture only: the page left the colours white, so the picture shows in its own colours.
+    return source->SetSeriesFill(DataSeries, color1, color2, FillStyle);
   }
 
   if (data.BackToSeries) {
@@ -442,13 +457,12 @@ int CDataElement::WriteBackTexture(CPropertyPage* page) {
     // The same picture: the point keeps its reference (or its series' one).
     ReleaseTextureId(taken);
   }
-  if (FillWithColor) {
-    PackedColor old1 = 0, old2 = 0;
-    int oldStyle = kFillSingleColor;
-    if (int code = source->GetPointFill(DataPoint, DataSeries, old1, old2, oldStyle)) return code;
-    if (old1 != color1 || old2 != color2 || oldStyle != FillStyle)
-      return source->SetPointFill(DataPoint, DataSeries, color1, color2, FillStyle);
-  }
+  // Texture only writes the page's white too: the point's colour would tint the picture.
+  PackedColor old1 = 0, old2 = 0;
+  int oldStyle = kFillSingleColor;
+  if (int code = source->GetPointFill(DataPoint, DataSeries, old1, old2, oldStyle)) return code;
+  if (old1 != color1 || old2 != color2 || oldStyle != FillStyle)
+    return source->SetPointFill(DataPoint, DataSeries, color1, color2, FillStyle);
   return ERR_SUCCESS;
 }
 

@@ -47,6 +47,9 @@ class CDataElement : public CElement {
   // The element's switches and the group's data label pages.
   int DisablePages() override;
   void RecreateResources() override;
+  // A texture-only look stored black (older templates) is drawn in white, so the picture shows.
+  void DrawElement(const PixelRectangle& parentPixelRect,
+                   const SceneRectangle& parentSceneRect) override;
   // The element's texture, then lighting (unless the chart's lighting is off), GL_MODULATE and
   // colour tracking of ambient and diffuse front material.
   void BindTexture(CGLRenderer* renderer) override;

@@ -85,7 +85,9 @@ int StoreText(std::optional<std::string>& field, const char* text) {
 }
 
 void WriteText(CChartArchive& archive, const char* text) {
-  int32_t length = text != nullptr ? static_cast<int32_t>(std::strlen(text)) : 0;
+  int32_t length = text != nullptr
+                       ? static_cast<int32_t>(std::min<size_t>(std::strlen(text), kMaxStoredTextLength))
+                       : 0;
   archive.SerializeInt(length);
   if (length > 0) archive.Write(text, static_cast<size_t>(length));
 }
@@ -100,7 +102,7 @@ void WriteText(CChartArchive& archive, const std::optional<std::string>& text) {
 int ReadText(CChartArchive& archive, std::optional<std::string>& out, size_t capacity = 0) {
   int32_t length = 0;
   archive.SerializeInt(length);
-  if (archive.HasFailed() || length < 0 ||
+  if (archive.HasFailed() || length < 0 || static_cast<uint64_t>(length) > kMaxStoredTextLength ||
       static_cast<uint64_t>(length) > archive.RemainingBytes()) {
     return ERR_BAD_SIGNATURE;
   }
@@ -798,8 +800,8 @@ int CDataSource::Load(CChartArchive& archive, ITextureReferences* textures,
   TransferInt(archive, SourceId);
   int seriesCount = 0;
   TransferInt(archive, seriesCount);
-  if (seriesCount < 0 || static_cast<uint64_t>(seriesCount) * (4 + kMinSeriesBytes) >
-                             archive.RemainingBytes()) {
+  if (!archive.CountFits(seriesCount, 4 + kMinSeriesBytes) ||
+      !archive.ReserveObjects(static_cast<uint64_t>(seriesCount))) {
     return ERR_BAD_SIGNATURE;
   }
   TransferInt(archive, Reserved);
@@ -812,8 +814,8 @@ int CDataSource::Load(CChartArchive& archive, ITextureReferences* textures,
     TransferDouble(archive, Maximum[axis]);
     int labelCount = 0;
     TransferInt(archive, labelCount);
-    if (archive.HasFailed() || labelCount < 0 ||
-        static_cast<uint64_t>(labelCount) * kMinLabelBytes > archive.RemainingBytes()) {
+    if (!archive.CountFits(labelCount, kMinLabelBytes) ||
+        !archive.ReserveObjects(static_cast<uint64_t>(labelCount))) {
       return ERR_BAD_SIGNATURE;
     }
     if (labelCount > 0 && (code = CreateLabels(labelCount, axis)) != ERR_SUCCESS) return code;
@@ -839,6 +841,7 @@ int CDataSource::Load(CChartArchive& archive, ITextureReferences* textures,
                             static_cast<uint64_t>(seriesCount) * kMinSeriesBytes +
                             pointsAnnounced * kMinPointBytes;
     if (needed > archive.RemainingBytes()) return ERR_BAD_SIGNATURE;
+    if (!archive.ReserveObjects(static_cast<uint64_t>(pointCount))) return ERR_BAD_SIGNATURE;
     if ((code = AddSeries(pointCount)) != ERR_SUCCESS) return code;
   }
 

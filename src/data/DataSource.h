@@ -19,6 +19,10 @@ constexpr int kAxisCount = 3;
 
 class CDataSource {
  public:
+  // The smallest record a data source can have: its markers, id, series count, reserved field,
+  // two empty texts and each axis's empty name, range and label counts.
+  static constexpr uint64_t kMinRecordBytes = 4 + 4 + 4 + 4 + 4 + 4 + kAxisCount * (4 + 8 + 8 + 4 + 4) + 4;
+
   CDataSource() = default;
   CDataSource(const CDataSource&) = delete;
   CDataSource& operator=(const CDataSource&) = delete;

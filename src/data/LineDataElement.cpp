@@ -298,10 +298,9 @@ int C3DSurfaceDataElement::AfterApplyPage(CPropertyPage* page, int apply) {
   char name[kTextureNameCapacity] = "";
   if (taken != 0 && window != nullptr) window->GetTextureName(taken, name, sizeof name);
   for (int s = 0; s < count; ++s) {
-    if (FillWithColor) {
-      const int code = source->SetSeriesColorF(s, FillColor1[0], FillColor1[1], FillColor1[2]);
-      if (code != ERR_SUCCESS && failure == ERR_SUCCESS) failure = code;
-    }
+    // Texture only gives every series the page's white: the picture in its own colours.
+    const int colorCode = source->SetSeriesColorF(s, FillColor1[0], FillColor1[1], FillColor1[2]);
+    if (colorCode != ERR_SUCCESS && failure == ERR_SUCCESS) failure = colorCode;
     const int texture = taken != 0 && window != nullptr ? window->AcquireTexture(name) : 0;
     int replaced = 0;
     const int code = source->SetSeriesTexture(s, texture, replaced);

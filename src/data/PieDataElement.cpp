@@ -326,7 +326,8 @@ int C3DPieDataElement::AfterApplyPage(CPropertyPage* page, int apply) {
   }
   group->SetCollectedTexture(TextureId);
   ReleaseTextureId(replaced);
-  if (FillWithColor) group->SetCollectedColor(FillColor1[0], FillColor1[1], FillColor1[2]);
+  // Texture only keeps the page's white, so the picture shows in its own colours.
+  group->SetCollectedColor(FillColor1[0], FillColor1[1], FillColor1[2]);
   return 0;
 }
 

@@ -223,6 +223,8 @@ void CPieSeriesGroup::Render(const PixelRectangle&, const SceneRectangle&) {
     glScaled(1.0, 1.01, 1.0);
   }
   if (CDataSource* source = GetDataSource()) {
+    // Slices are numbered again as they are placed; a slice now collected keeps no old number.
+    CElementLookup lookup(*this);
     FirstInstance = Chart->InstanceCount(kClass3DPieDataElement);
     PlacedCount = 0;
     if (!picking) glColor3f(1.0f, 1.0f, 1.0f);

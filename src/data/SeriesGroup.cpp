@@ -81,17 +81,13 @@ int CSeriesGroup::StoreSeriesElements(CChartArchive& ar) {
 }
 
 int CSeriesGroup::LoadSeriesElements(CChartArchive& ar) {
-  int32_t count = 0;
-  ar.SerializeInt(count);
-  if (ar.HasFailed() || count < 0 || static_cast<uint64_t>(count) * 4 > ar.RemainingBytes())
-    return ERR_BAD_SIGNATURE;
-  std::vector<int32_t> typeIds(static_cast<size_t>(count));
-  for (int32_t& typeId : typeIds) ar.SerializeInt(typeId);
-  if (ar.HasFailed()) return ERR_BAD_SIGNATURE;
+  std::vector<int32_t> typeIds;
+  if (!ReadTypeTable(ar, MinElementEntryBytes(ar), typeIds)) return ERR_BAD_SIGNATURE;
 
+  // Each element is made only once the records before it were read.
   DeleteSeriesElements();
-  std::vector<CElement*> loaded;
   for (int32_t typeId : typeIds) {
+    if (!ar.ReserveObjects(1)) return ERR_BAD_SIGNATURE;
     CChartNode* object = CreateObject(typeId);
     if (object == nullptr) return ERR_NULL_POINTER;
     if (!object->IsKindOf(kClassDataElement)) {
@@ -103,9 +99,6 @@ int CSeriesGroup::LoadSeriesElements(CChartArchive& ar) {
       delete element;
       return ERR_NO_MEMORY;
     }
-    loaded.push_back(element);
-  }
-  for (CElement* element : loaded) {
     if (int result = CheckSignature(ar, kMarkerElement)) return result;
     if (int result = element->Serialize(ar)) return result;
   }

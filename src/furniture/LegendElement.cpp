@@ -57,6 +57,7 @@ void CLegendElement::Initialize() {
 }
 
 int CLegendElement::Serialize(CChartArchive& ar) {
+  if (!ar.IsStoring()) HasDrawnRel = false;
   if (!ar.IsPropertiesOnly()) ar.SerializeInt(Hidden);
   return CStringElement::Serialize(ar);
 }
@@ -137,23 +138,39 @@ void CLegendElement::BindTexture(CGLRenderer* renderer) {
   LayOut();
 }
 
+void CLegendElement::DrawElement(const PixelRectangle& parentPixelRect,
+                                 const SceneRectangle& parentSceneRect) {
+  CStringElement::DrawElement(parentPixelRect, parentSceneRect);
+  if (Chart != nullptr && GetDrawPass() != Chart->CurrentPass && Parent != nullptr) LayOut();
+}
+
+void CLegendElement::MoveSize(MoveSizeStep step, const PixelRectangle* newRect) {
+  // The pixels moved are those of the box as drawn: measured through its fractions.
+  if (HasDrawnRel) RelRect = DrawnRel;
+  CStringElement::MoveSize(step, newRect);
+  LayOut();
+  if (HasDrawnRel) RelRect = DrawnRel;
+}
+
 void CLegendElement::LayOut() {
+  // The box of this size of the window: the placement of RelRect, fitted to the rows and pushed
+  // inside the parent. RelRect itself stays, so no size leaves its mark on the next.
+  PixelRectangle box = PixelRect;
   int rows = 0, total = 0;
   CountEntries(rows, total);
   if (AutoSize == 0 && rows > 0 && Font.Height > 0) {
     const double h = PointsToPixels(Font.Height);
     const double need = h * (rows * 1.5 + 0.5);
-    const int64_t currentHeight = int64_t{PixelRect.Bottom} - PixelRect.Top;
-    // A box without height has no mapping to fractions to resize through.
+    const int64_t currentHeight = int64_t{box.Bottom} - box.Top;
     if (currentHeight > 0) {
       const double ratio = need / static_cast<double>(currentHeight);
       if (ratio > 1.05 || ratio < 0.95) {
-        const double m = (static_cast<double>(PixelRect.Top) + PixelRect.Bottom) / 2.0;
+        const double m = (static_cast<double>(box.Top) + box.Bottom) / 2.0;
         int32_t top = 0, bottom = 0;
-        if (TruncToInt(m - (m - PixelRect.Top) * ratio, top) &&
-            TruncToInt(m + (PixelRect.Bottom - m) * ratio, bottom)) {
-          SetPixelRect(PixelRect.Left, top, PixelRect.Right, bottom);
-          if (Parent != nullptr && Parent != this) PlaceInParentScene(Parent->GetSceneRect());
+        if (TruncToInt(m - (m - box.Top) * ratio, top) &&
+            TruncToInt(m + (box.Bottom - m) * ratio, bottom)) {
+          box.Top = top;
+          box.Bottom = bottom;
         }
       }
     }
@@ -170,15 +187,55 @@ void CLegendElement::LayOut() {
     int32_t span = 0;
     if (TruncToInt(1.5 * need / rows, span)) {
       // In 64 bits: a box at the int limits (a damaged template) must not overflow.
-      const int64_t right = int64_t{span} + PixelRect.Left + w;
-      if (right >= INT32_MIN && right <= INT32_MAX && std::llabs(right - PixelRect.Right) > 1 &&
-          PixelRect.Bottom > PixelRect.Top) {
-        SetPixelRect(PixelRect.Left, PixelRect.Top, static_cast<int32_t>(right), PixelRect.Bottom);
-        if (Parent != nullptr && Parent != this) PlaceInParentScene(Parent->GetSceneRect());
-      }
+      const int64_t right = int64_t{span} + box.Left + w;
+      if (right >= INT32_MIN && right <= INT32_MAX && std::llabs(right - box.Right) > 1 &&
+          box.Bottom > box.Top)
+        box.Right = static_cast<int32_t>(right);
     }
   }
-  KeepInsideParent(true, RelRect.RelLeft < 1.001 && RelRect.RelRight > -0.001);
+
+  DrawnRel = RelRect;
+  HasDrawnRel = false;
+  if (Parent == nullptr || Parent == this) {
+    PixelRect = box;
+    return;
+  }
+  const PixelRectangle parent = Parent->GetPixelRect();
+  // Pushed back inside (low, high) = (top, bottom) or (left, right); a box larger than the parent
+  // is cut at the far edge.
+  auto keep = [](int64_t& low, int64_t& high, int64_t min, int64_t max) {
+    if (low < min) {
+      high += min - low;
+      low = min;
+    }
+    if (high > max) {
+      low -= std::min(high - max, low - min);
+      high = max;
+    }
+  };
+  int64_t edges[4] = {box.Left, box.Top, box.Right, box.Bottom};
+  keep(edges[1], edges[3], parent.Top, parent.Bottom);
+  if (RelRect.RelLeft < 1.001 && RelRect.RelRight > -0.001)
+    keep(edges[0], edges[2], parent.Left, parent.Right);
+  auto pixel = [](int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  PixelRect = {pixel(edges[0]), pixel(edges[1]), pixel(edges[2]), pixel(edges[3])};
+
+  const double width = static_cast<double>(parent.Right) - parent.Left;
+  const double height = static_cast<double>(parent.Bottom) - parent.Top;
+  // A parent without area has no fractions to measure in: the box keeps the stored ones.
+  if (width > 0.0 && height > 0.0) {
+    DrawnRel.RelLeft = (edges[0] - parent.Left) / width;
+    DrawnRel.RelRight = (edges[2] - parent.Left) / width;
+    DrawnRel.RelTop = (edges[1] - parent.Top) / height;
+    DrawnRel.RelBottom = (edges[3] - parent.Top) / height;
+    HasDrawnRel = true;
+  }
+  const RelativeRectangle stored = RelRect;
+  RelRect = DrawnRel;
+  PlaceInParentScene(Parent->GetSceneRect());
+  RelRect = stored;
 }
 
 // --- drawing -----------------------------------------------------------------------------------
@@ -257,8 +314,10 @@ int CLegendElement::Draw(CGLRenderer* renderer) {
       int texture = 0;
       if (!group->GetLegendTexture(entry, texture)) texture = 0;
       glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-      float r = 0.0f, g = 0.0f, b = 0.0f;
-      if (group->GetLegendColor(entry, r, g, b)) glColor3f(r, g, b);
+      float rgb[3] = {0.0f, 0.0f, 0.0f};
+      if (group->GetLegendColor(entry, rgb[0], rgb[1], rgb[2]) &&
+          !IsBlackTextureOnlyLook(texture, rgb))
+        glColor3fv(rgb);
       glBegin(GL_QUADS);
       glTexCoord2d(0.0, 0.0);
       glVertex3d(0.0, 0.0, z10);

@@ -1,5 +1,7 @@
 // The chart's legend: one row per visible series (colour or texture swatch, series name). Unless
-// its font fits itself to the box, the box follows the rows and the widest name.
+// its font fits itself to the box, the box follows the rows and the widest name. That fitting
+// depends on the window's size, so it is drawn only: the stored fractions change only when the
+// person moves or sizes the legend.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +25,12 @@ class CLegendElement : public CStringElement {
   void EnablePages() override;
   // Also lays the box out for its rows (the legend draws in the flat pass, after placement).
   void BindTexture(CGLRenderer* renderer) override;
+  // In the pass it does not draw in, the placement is laid out too: after a draw the pixel and
+  // scene rectangles are always the box as drawn.
+  void DrawElement(const PixelRectangle& parentPixelRect,
+                   const SceneRectangle& parentSceneRect) override;
+  // Moves from the box as drawn; the result, kept inside the parent, becomes the stored fractions.
+  void MoveSize(MoveSizeStep step, const PixelRectangle* newRect) override;
   int Draw(CGLRenderer* renderer) override;
   void GetName(char* buffer, size_t max) const override;
   void AddPropertyPages(CPropertySheet* sheet) override;
@@ -40,7 +48,8 @@ class CLegendElement : public CStringElement {
   static std::vector<int> EntriesOf(CSeriesGroup* group);
   // Names of the entries that have points, in walk order, at most rows of them.
   std::vector<std::string> VisibleNames() const;
-  // Sizes the box to its rows and widest name (font not fitted) and keeps it inside the parent.
+  // Sizes the box to its rows and widest name (font not fitted) and keeps it inside the parent:
+  // the pixel and scene rectangles from the placement of RelRect, which stays as it is.
   void LayOut();
 
   void SetHidden(int32_t hidden) { Hidden = hidden; }
@@ -52,4 +61,7 @@ class CLegendElement : public CStringElement {
 
  private:
   std::vector<CSeriesGroup*> LegendGroups() const;
+
+  RelativeRectangle DrawnRel;
+  bool HasDrawnRel = false;  // DrawnRel measured in a parent with an area since the last load
 };

@@ -351,8 +351,8 @@ void CStringElement::DrawTextRaw(CGLRenderer* scene, double x, double y, double 
   glPushAttrib(GL_ENABLE_BIT);
   glDisable(GL_LIGHTING);
   glDisable(GL_TEXTURE_2D);
-  glRasterPos3d(x, y, z);
-  CGLRenderer::CallTextLists(static_cast<GLuint>(ListBase), text);
+  if (CGLRenderer::SetRasterPos(x, y, z))
+    CGLRenderer::CallTextLists(static_cast<GLuint>(ListBase), text);
   glPopAttrib();
 }
 
@@ -446,8 +446,7 @@ bool CStringElement::WalkVertical(CGLRenderer* scene, double x, double y, double
     endY = wyc;
     double ux = 0.0, uy = 0.0, uz = 0.0;
     if (scene->Unproject(wxc, wyc, wz, ux, uy, uz)) {
-      glRasterPos3d(ux, uy, uz);
-      if (draw && ListBase != 0) {
+      if (CGLRenderer::SetRasterPos(ux, uy, uz) && draw && ListBase != 0) {
         const char one[2] = {static_cast<char>(ch), '\0'};
         CGLRenderer::CallTextLists(static_cast<GLuint>(ListBase), one);
       }

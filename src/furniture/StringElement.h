@@ -81,7 +81,7 @@ class CStringElement : public CElement {
   // in pixels.
   void DrawTextInRect(CGLRenderer* scene, double x0, double x1, double y0, double y1, int l, int t,
                       int r, int b, const char* text, double z);
-  // Baseline start at (x, y, z); text whose start falls outside the viewport is not drawn.
+  // Baseline start at (x, y, z); text starting outside the viewport is clipped at the window's edge.
   void DrawTextRaw(CGLRenderer* scene, double x, double y, double z, const char* text);
   // Characters stacked top to bottom from (x, y, z); with draw false only the raster position
   // moves (used for measuring).

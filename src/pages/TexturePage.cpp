@@ -1,5 +1,6 @@
 #include "pages/TexturePage.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,14 +9,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <system_error>
 
 #include "base/Errors.h"
 #include "base/Paths.h"
 #include "pages/ColorGradientDialog.h"
+#include "persist/FileReplacement.h"
 #include "platform/FontRasterizer.h"
+#include "render/BmpWriter.h"
 #include "render/BmpCodec.h"
 #include "render/JpegCodec.h"
 
@@ -126,13 +128,8 @@ std::unique_ptr<RgbImage> ReadPicture(const std::string& path) {
   std::error_code error;
   const std::uintmax_t size = fs::file_size(path, error);
   if (error || size == 0 || size > kMaxPictureFileBytes) return nullptr;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.gcount() != static_cast<std::streamsize>(bytes.size())) return nullptr;
-  BmpDecodeError decodeError = BmpDecodeError::None;
-  std::unique_ptr<RgbImage> picture = DecodeBmp(bytes.data(), bytes.size(), decodeError);
+  BmpReadResult result;
+  std::unique_ptr<RgbImage> picture = ReadBmpFile(path.c_str(), result);
   if (!picture || picture->Width <= 0 || picture->Height <= 0 ||
       picture->Pixels.size() < static_cast<size_t>(picture->Width) * picture->Height * 3)
     return nullptr;
@@ -217,6 +214,33 @@ constexpr const char* kInvalidTypeText = "The texture file is not JPEG nor BMP t
 constexpr const char* kInvalidSizeText =
     "The texture file has to be power of 2 in height and width.";
 
+// Copies a file into a new file at target (never replacing one); errno tells why it failed.
+bool CopyIntoNewFile(const std::string& source, const std::string& target) {
+  const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  CFileReplacement copy(target);
+  bool ok = copy.Create();
+  char buffer[65536];
+  while (ok) {
+    const ssize_t n = read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t written = write(copy.Descriptor(), buffer + done, static_cast<size_t>(n - done));
+      if (written < 0 && errno == EINTR) continue;
+      ok = written > 0;
+      if (ok) done += written;
+    }
+  }
+  const int savedErrno = errno;
+  close(in);
+  errno = savedErrno;
+  return ok && copy.CommitNew() == 0;
+}
+
 }  // namespace
 
 CTexturePage::CTexturePage(const char* title) : CPropertyPage(kTexturePageTemplate, title) {}
@@ -269,6 +293,8 @@ void CTexturePage::OnInitDialog() {
   host.SetChecked(kTextureGroupCheck, Data.Group != 0);
   host.SetChecked(kTextureDisabledCheck, Data.TexturesOff != 0);
   host.SetChecked(kTextureBackToSeriesCheck, Data.BackToSeries != 0);
+  // Only an element of a series can go back to it: elsewhere (walls, legend, title) it is hidden.
+  host.Show(kTextureBackToSeriesCheck, (Data.DisableBits & kTextureNoBackToSeries) == 0);
   host.SetChecked(kTextureTransparentCheck, Data.Transparent != 0);
   if (Data.GroupCaption[0] != '\0') host.SetText(kTextureGroupCheck, Data.GroupCaption);
 
@@ -539,42 +565,26 @@ void CTexturePage::ImportTexture() {
       ShowImportMessage(kInvalidSizeText, "Invalid Texture Size");
       return;
     }
-    fs::copy_file(source, target, fs::copy_options::none, error);
-    if (error) {
-      std::error_code removeError;
-      if (error != std::errc::file_exists) fs::remove(target, removeError);
-      ShowImportMessage(error.message(), "Error");
-      return;
-    }
-  } else {
-    // Decoded beside the target first, so a picture of the wrong size never takes its name.
-    std::string temporary = JoinPath(directory, ".import-XXXXXX");
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
+    // Copied into a new file of the program's own (0666 less the umask), which takes its name
+    // only when complete and never replaces a file that appeared meanwhile.
+    if (!CopyIntoNewFile(source, target)) {
       ShowImportMessage(SystemText(errno), "Error");
       return;
     }
-    close(fd);
+  } else {
+    // Decoded first, so a picture of the wrong size never takes its name.
     CJpegCodec codec;
-    if (codec.JpegToBitmapFile(source.c_str(), temporary.c_str()) != 0) {
-      fs::remove(temporary, error);
+    RgbImage picture;
+    if (codec.DecodeJpegFile(source.c_str(), picture) != 0) {
       ShowImportMessage(GetErrorString(ERR_JPEG), "Import Error");
       return;
     }
-    int width = 0, height = 0;
-    codec.GetSize(width, height);
-    if (!IsPowerOfTwoSide(width) || !IsPowerOfTwoSide(height)) {
-      fs::remove(temporary, error);
+    if (!IsPowerOfTwoSide(picture.Width) || !IsPowerOfTwoSide(picture.Height)) {
       ShowImportMessage(kInvalidSizeText, "Invalid Texture Size");
       return;
     }
-    fs::create_hard_link(temporary, target, error);
-    if (error && error != std::errc::file_exists)
-      fs::copy_file(temporary, target, fs::copy_options::none, error);
-    std::error_code removeError;
-    fs::remove(temporary, removeError);
-    if (error) {
-      ShowImportMessage(error.message(), "Error");
+    if (!SaveBitmapFile(picture, target.c_str(), 24, false)) {
+      ShowImportMessage(SystemText(errno), "Error");
       return;
     }
   }

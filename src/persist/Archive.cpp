@@ -1,6 +1,8 @@
 #include "persist/Archive.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -113,6 +115,18 @@ uint64_t CChartArchive::RemainingBytes() const {
   return static_cast<uint64_t>(Limit - Cursor) + DeviceRemaining();
 }
 
+bool CChartArchive::CountFits(int64_t count, uint64_t minRecordBytes, uint64_t ceiling) const {
+  if (Failed || count < 0 || static_cast<uint64_t>(count) > ceiling) return false;
+  // count <= ceiling keeps the product far from overflow for any record size below 2^40.
+  return static_cast<unsigned __int128>(count) * minRecordBytes <= RemainingBytes();
+}
+
+bool CChartArchive::ReserveObjects(uint64_t count) {
+  if (count > kMaxLoadObjects - ObjectsLoaded) return false;
+  ObjectsLoaded += count;
+  return true;
+}
+
 void CChartArchive::SerializeInt(int32_t& value) {
   uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
@@ -175,7 +189,7 @@ void CChartArchive::SkipBytes(uint64_t n) {
 char* CChartArchive::SerializeString(char* text, size_t capacity) {
   if (Storing) {
     const size_t length = text ? std::strlen(text) : 0;
-    int32_t stored = static_cast<int32_t>(std::min<size_t>(length, INT32_MAX));
+    int32_t stored = static_cast<int32_t>(std::min<size_t>(length, kMaxStoredTextLength));
     SerializeInt(stored);
     if (text != nullptr) Write(text, static_cast<size_t>(stored));
     return text;
@@ -192,7 +206,7 @@ char* CChartArchive::SerializeString(char* text, size_t capacity) {
     return emptyText();
   }
   const uint64_t length = static_cast<uint64_t>(stored);
-  if (length > RemainingBytes()) {
+  if (length > kMaxStoredTextLength || length > RemainingBytes()) {
     Failed = true;
     return emptyText();
   }
@@ -239,6 +253,7 @@ bool CFileArchive::Open(const char* path, unsigned bufferSize) {
   FilePosition = 0;
   WriteFailed = false;
   Failed = false;
+  ObjectsLoaded = 0;
   if (Storing) {
     // The archive buffers already; unbuffered stdio makes a short write show up at once.
     std::setvbuf(File, nullptr, _IONBF, 0);
@@ -247,6 +262,25 @@ bool CFileArchive::Open(const char* path, unsigned bufferSize) {
     if (fstat(fileno(File), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
       FileSize = static_cast<uint64_t>(info.st_size);
   }
+  return AllocateBuffer(bufferSize);
+}
+
+bool CFileArchive::OpenDescriptor(int fd, unsigned bufferSize) {
+  if (!Storing || fd < 0) return false;
+  if (File != nullptr) Close();
+  const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return false;
+  File = fdopen(copy, "wb");
+  if (File == nullptr) {
+    close(copy);
+    return false;
+  }
+  FileSize = 0;
+  FilePosition = 0;
+  WriteFailed = false;
+  Failed = false;
+  ObjectsLoaded = 0;
+  std::setvbuf(File, nullptr, _IONBF, 0);
   return AllocateBuffer(bufferSize);
 }
 
@@ -299,6 +333,7 @@ void CMemoryArchive::Rewind(bool storing) {
   if (Storing) Written = static_cast<size_t>(Cursor - Buffer);
   Storing = storing ? 1 : 0;
   Failed = false;
+  ObjectsLoaded = 0;
   Cursor = Buffer;
   if (Buffer == nullptr) return;
   if (storing) {

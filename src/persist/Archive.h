@@ -16,6 +16,14 @@ constexpr int32_t kMarkerDataSourceEnd = 1234567007;
 
 constexpr unsigned kMinArchiveCapacity = 128;
 
+// The load budget. Every count read from a stream is checked before anything is created or
+// allocated for it: the items it announces must fit into the bytes still unread at their smallest
+// possible record, and the objects one load creates stay under a ceiling. A load thus costs at
+// most a small constant times the size of its file.
+constexpr uint64_t kMaxLoadObjects = 1000000;
+// Longest text a stream may hold (characters); a longer length marks the stream damaged.
+constexpr uint32_t kMaxStoredTextLength = 1u << 20;
+
 class CChartArchive {
  public:
   explicit CChartArchive(bool storing);
@@ -56,8 +64,9 @@ class CChartArchive {
   //    L == 0 or a failed allocation;
   //  - capacity 0 and text not null: text is a heap string from new[] owned by the caller; a
   //    non-empty stored text replaces it (the old one is deleted) and the new string is returned.
-  // A length beyond the remaining bytes reads nothing more, marks the archive failed and gives ""
-  // (or null when text is null).
+  // A length beyond the remaining bytes or kMaxStoredTextLength reads nothing more, marks the
+  // archive failed and gives "" (or null when text is null). Storing writes at most
+  // kMaxStoredTextLength characters.
   char* SerializeString(char* text, size_t capacity);
 
   // Loading ran past the end of the data: no byte from outside was delivered and every later
@@ -66,6 +75,12 @@ class CChartArchive {
   // Bytes still available to read (buffer plus device); 0 while storing. Callers check counts
   // and lengths read from the stream against it before allocating anything.
   virtual uint64_t RemainingBytes() const;
+  // Whether count items of at least minRecordBytes each can still follow in the stream, and count
+  // is at most ceiling. False for a negative count or a failed archive.
+  bool CountFits(int64_t count, uint64_t minRecordBytes, uint64_t ceiling = kMaxLoadObjects) const;
+  // Takes count objects out of the budget of this load (kMaxLoadObjects in all); false, with
+  // nothing taken, when they would exceed it.
+  bool ReserveObjects(uint64_t count);
 
   unsigned Capacity() const { return CapacityBytes; }
 
@@ -87,6 +102,7 @@ class CChartArchive {
   uint8_t* Buffer = nullptr;
   uint8_t* Limit = nullptr;
   bool Failed = false;
+  uint64_t ObjectsLoaded = 0;
 
  private:
   void SkipBytes(uint64_t n);
@@ -100,6 +116,9 @@ class CFileArchive : public CChartArchive {
   explicit CFileArchive(bool storing);
   ~CFileArchive() override;  // Close()
   bool Open(const char* path, unsigned bufferSize);
+  // Storing into an open file (e.g. a CFileReplacement's temporary file); the archive writes
+  // through its own duplicate of fd, which Close() closes.
+  bool OpenDescriptor(int fd, unsigned bufferSize);
   // Storing: flushes the buffer; then flushes and closes the file. A failed flush or close sets
   // last error 1. False when the file could not be written completely (short writes included).
   bool Close();

@@ -81,7 +81,7 @@ int SaveRecentFiles(const RecentFileList& list, const std::string& directory) {
   bool written = false;
   {
     CFileArchive archive(true);
-    if (!archive.Open(replacement.TemporaryPath().c_str(), kMinArchiveCapacity))
+    if (!archive.OpenDescriptor(replacement.Descriptor(), kMinArchiveCapacity))
       return ERR_CANNOT_CREATE_FILE;
     int32_t marker = kRecentFilesMarker;
     int32_t version = kRecentFilesVersion;

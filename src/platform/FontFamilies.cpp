@@ -29,6 +29,17 @@ void AddFamilies(FcPattern* font, std::set<std::string>& names) {
     if (!name.empty() && name.size() < static_cast<size_t>(kLogFontFaceSize)) names.insert(name);
 }
 
+// Whether the font has every basic Latin letter: symbol fonts (math, dingbats) cannot show text.
+bool CoversLatinLetters(FcPattern* font) {
+  FcCharSet* charset = nullptr;
+  if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch || charset == nullptr)
+    return false;
+  for (FcChar32 letter = 'A'; letter <= 'Z'; ++letter)
+    if (!FcCharSetHasChar(charset, letter) || !FcCharSetHasChar(charset, letter + ('a' - 'A')))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> TrueTypeFontFamilies() {
@@ -37,11 +48,12 @@ std::vector<std::string> TrueTypeFontFamilies() {
   if (config == nullptr) return {};
   std::set<std::string> names;
   FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FONTFORMAT, nullptr);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FONTFORMAT, FC_CHARSET, nullptr);
   if (pattern != nullptr && objects != nullptr) {
     FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
     if (FcFontSet* fonts = FcFontList(config, pattern, objects)) {
-      for (int i = 0; i < fonts->nfont; ++i) AddFamilies(fonts->fonts[i], names);
+      for (int i = 0; i < fonts->nfont; ++i)
+        if (CoversLatinLetters(fonts->fonts[i])) AddFamilies(fonts->fonts[i], names);
       FcFontSetDestroy(fonts);
     }
   }

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-// Names of the families that have at least one TrueType font, each once, in no particular order.
+// Names of the families that have at least one TrueType font with every basic Latin letter (no
+// symbol fonts), each once, in no particular order.
 // Names longer than a face name can hold (31 characters) are left out: they could not be stored.
 // Empty when fontconfig cannot be loaded.
 std::vector<std::string> TrueTypeFontFamilies();

@@ -42,9 +42,10 @@ class IFont {
  public:
   virtual ~IFont() = default;
   virtual TextMetrics Metrics() const = 0;
-  // Extent of the first n bytes of text (cx = sum of advances, cy = font height).
+  // Extent of the first n bytes of Windows-1252 text (cx = sum of advances, cy = font height).
   virtual TextSize Extent(const char* text, int n) const = 0;
-  // Glyph of one character code (Latin-1). Unknown characters give the font's missing glyph.
+  // Glyph of one character code (a Windows-1252 byte). Characters the font lacks give its missing
+  // glyph.
   virtual bool Glyph(unsigned char c, GlyphBitmap& out) const = 0;
   // The font file the request resolved to (for diagnostics and tests).
   virtual std::string FilePath() const = 0;

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/TextEncoding.h"
+
 struct CFreeTypeRasterizer::Library {
   FT_Library Ft = nullptr;
   Library() {
@@ -21,17 +23,9 @@ struct CFreeTypeRasterizer::Library {
 
 namespace {
 
-// Bytes 0x80..0x9F of the Western code page map to these characters; the rest of the code page is
-// Latin-1.
-const uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-FT_ULong CharToUnicode(unsigned char c) {
-  if (c >= 0x80 && c <= 0x9F) return kCp1252High[c - 0x80];
-  return c;
-}
+// Texts are Windows-1252: each byte chooses the glyph of its Unicode character, for drawing and
+// for measuring alike.
+FT_ULong CharToUnicode(unsigned char c) { return Cp1252ToUnicode(c); }
 
 // Mono hinting for both measuring and drawing, so extents match the drawn advances.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_MONO;

@@ -25,9 +25,6 @@ constexpr uint32_t kCoreHeaderSize = 12;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr size_t kFileHeaderSize = 14;
 
-// A largest picture at 32 bits plus generous room for headers and gaps.
-constexpr uint64_t kMaxFileSize = uint64_t{kMaxBmpSide} * kMaxBmpSide * 4 + (uint64_t{1} << 24);
-
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t U32(const uint8_t* p) {
   return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
@@ -141,165 +138,170 @@ const char* DecodeErrorText(BmpDecodeError error) {
   }
 }
 
-enum class ReadResult { Ok, CannotOpen, TooLarge, OutOfMemory };
-
-// Reads a whole regular file. Other kinds of file (directories, pipes, devices) are not opened.
-ReadResult ReadRegularFile(const char* path, std::vector<uint8_t>& bytes) {
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return ReadResult::CannotOpen;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-    close(fd);
-    return ReadResult::CannotOpen;
-  }
-  if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) {
-    close(fd);
-    return ReadResult::TooLarge;
-  }
-  try {
-    bytes.resize(static_cast<size_t>(st.st_size));
-  } catch (const std::bad_alloc&) {
-    close(fd);
-    return ReadResult::OutOfMemory;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      close(fd);
-      return ReadResult::CannotOpen;  // error, or the file shrank under us
-    }
-    done += static_cast<size_t>(n);
-  }
-  close(fd);
-  return ReadResult::Ok;
-}
-
 }  // namespace
 
-std::unique_ptr<RgbImage> DecodeBmp(const uint8_t* data, size_t size, BmpDecodeError& error) {
-  error = BmpDecodeError::Conversion;
-  if (!data) return nullptr;
+namespace {
 
+// What the headers say, checked against what the file can hold before a pixel is allocated.
+struct BmpHeader {
+  int64_t Width = 0;
+  int64_t Rows = 0;
+  bool TopDown = false;
+  int BitCount = 0;
+  uint32_t Compression = kBiRgb;
+  uint32_t Masks[3] = {0, 0, 0};
+  std::vector<Rgb> Palette;
+  uint64_t PixelOffset = 0;
+  uint64_t Stride = 0;
+  // Bytes of the file from its start that decoding reads.
+  uint64_t BytesUsed = 0;
+
+  bool IsRle() const { return Compression == kBiRle8 || Compression == kBiRle4; }
+};
+
+// Reads the headers and the colour table from data (the first `size` bytes of a file of
+// fileSize bytes). The declared picture must fit into what the file can hold: uncompressed rows
+// all of them, run-length data at least one code (2 bytes) per row.
+bool ParseHeader(const uint8_t* data, size_t size, uint64_t fileSize, BmpHeader& out,
+                 BmpDecodeError& error) {
+  error = BmpDecodeError::Conversion;
+  if (data == nullptr) return false;
   // Offsets are held in 64 bits: every sum below stays far from overflow.
   uint64_t header = 0;
-  uint64_t pixelOffset = 0;
   bool fileHeader = size >= 2 && data[0] == 'B' && data[1] == 'M';
   if (fileHeader) {
-    if (size < kFileHeaderSize) return nullptr;
-    pixelOffset = U32(data + 10);
+    if (size < kFileHeaderSize) return false;
+    out.PixelOffset = U32(data + 10);
     header = kFileHeaderSize;
   }
-  if (size < header + 4) return nullptr;
+  if (size < header + 4) return false;
   const uint32_t headerSize = U32(data + header);
   if (headerSize != kCoreHeaderSize && headerSize != kInfoHeaderSize) {
     error = BmpDecodeError::UnknownFormat;
-    return nullptr;
+    return false;
   }
-  if (size < header + headerSize) return nullptr;
+  if (size < header + headerSize) return false;
   const uint8_t* h = data + header;
 
-  int64_t width, height;
-  int bitCount;
-  uint32_t compression = kBiRgb, colorsUsed = 0, sizeImage = 0;
+  int64_t height;
+  uint32_t colorsUsed = 0;
   uint64_t entrySize;
   if (headerSize == kCoreHeaderSize) {
-    width = U16(h + 4);
+    out.Width = U16(h + 4);
     height = U16(h + 6);
-    bitCount = U16(h + 10);
+    out.BitCount = U16(h + 10);
     entrySize = 3;
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24) return nullptr;
+    if (out.BitCount != 1 && out.BitCount != 4 && out.BitCount != 8 && out.BitCount != 24)
+      return false;
   } else {
-    width = I32(h + 4);
+    out.Width = I32(h + 4);
     height = I32(h + 8);
-    bitCount = U16(h + 14);
-    compression = U32(h + 16);
-    sizeImage = U32(h + 20);
+    out.BitCount = U16(h + 14);
+    out.Compression = U32(h + 16);
     colorsUsed = U32(h + 32);
     entrySize = 4;
   }
-  const bool topDown = height < 0;
-  const int64_t rows = topDown ? -height : height;
-  if (width <= 0 || width > kMaxBmpSide || rows == 0 || rows > kMaxBmpSide) return nullptr;
+  const int bitCount = out.BitCount;
+  out.TopDown = height < 0;
+  out.Rows = out.TopDown ? -height : height;
+  if (out.Width <= 0 || out.Width > kMaxBmpSide || out.Rows == 0 || out.Rows > kMaxBmpSide)
+    return false;
 
-  switch (compression) {
+  switch (out.Compression) {
     case kBiRgb:
       if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 &&
           bitCount != 32)
-        return nullptr;
+        return false;
       break;
     case kBiRle8:
-      if (bitCount != 8 || topDown) return nullptr;
+      if (bitCount != 8 || out.TopDown) return false;
       break;
     case kBiRle4:
-      if (bitCount != 4 || topDown) return nullptr;
+      if (bitCount != 4 || out.TopDown) return false;
       break;
     case kBiBitfields:
-      if (bitCount != 16 && bitCount != 32) return nullptr;
+      if (bitCount != 16 && bitCount != 32) return false;
       break;
     default:
-      return nullptr;
+      return false;
   }
 
   uint64_t pos = header + headerSize;
-  uint32_t masks[3];
-  if (compression == kBiBitfields) {
-    if (size < pos + 12) return nullptr;
-    for (int i = 0; i < 3; ++i) masks[i] = U32(data + pos + 4 * i);
+  if (out.Compression == kBiBitfields) {
+    if (size < pos + 12) return false;
+    for (int i = 0; i < 3; ++i) out.Masks[i] = U32(data + pos + 4 * i);
     pos += 12;
   } else if (bitCount == 16) {
-    masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
+    out.Masks[0] = 0x7C00, out.Masks[1] = 0x03E0, out.Masks[2] = 0x001F;
   } else {
-    masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+    out.Masks[0] = 0xFF0000, out.Masks[1] = 0xFF00, out.Masks[2] = 0xFF;
   }
 
   uint64_t tableCount = colorsUsed;
   if (tableCount == 0 && bitCount <= 8) tableCount = uint64_t{1} << bitCount;
   const uint64_t tableBytes = tableCount * entrySize;
-  std::vector<Rgb> palette;
   if (bitCount <= 8) {
-    if (size < pos + tableBytes) return nullptr;
-    uint64_t entries = std::min<uint64_t>(tableCount, uint64_t{1} << bitCount);
-    palette.resize(entries);
+    if (fileSize < pos + tableBytes) return false;
+    const uint64_t entries = std::min<uint64_t>(tableCount, uint64_t{1} << bitCount);
+    if (size < pos + entries * entrySize) return false;
+    out.Palette.resize(entries);
     for (uint64_t i = 0; i < entries; ++i) {
       const uint8_t* e = data + pos + i * entrySize;
-      palette[i] = Rgb{e[2], e[1], e[0]};
+      out.Palette[i] = Rgb{e[2], e[1], e[0]};
     }
   }
-  if (!fileHeader) pixelOffset = pos + tableBytes;
-  if (pixelOffset > size) return nullptr;
-  const uint64_t available = size - pixelOffset;
-  const uint8_t* pixels = data + pixelOffset;
+  if (!fileHeader) out.PixelOffset = pos + tableBytes;
+  if (out.PixelOffset > fileSize) return false;
+  const uint64_t available = fileSize - out.PixelOffset;
 
-  const uint64_t stride = (static_cast<uint64_t>(width) * bitCount + 31) / 32 * 4;
-  const bool rle = compression == kBiRle8 || compression == kBiRle4;
-  if (!rle && stride * static_cast<uint64_t>(rows) > available) return nullptr;
+  const uint64_t rows = static_cast<uint64_t>(out.Rows);
+  out.Stride = (static_cast<uint64_t>(out.Width) * bitCount + 31) / 32 * 4;
+  if (!out.IsRle()) {
+    if (out.Stride * rows > available) return false;
+    out.BytesUsed = out.PixelOffset + out.Stride * rows;
+    return true;
+  }
+  if (2 * rows > available) return false;
+  uint64_t length = available;
+  const uint32_t sizeImage = headerSize == kInfoHeaderSize ? U32(h + 20) : 0;
+  if (sizeImage != 0 && sizeImage < length) length = sizeImage;
+  // Codes beyond two bytes per pixel and an end of line per row draw nothing more.
+  length = std::min(length, rows * (2 * static_cast<uint64_t>(out.Width) + 2) + 2);
+  out.BytesUsed = out.PixelOffset + length;
+  return true;
+}
 
+std::unique_ptr<RgbImage> DecodePixels(const uint8_t* data, const BmpHeader& h,
+                                       BmpDecodeError& error) {
   std::unique_ptr<RgbImage> image;
   try {
     image = std::make_unique<RgbImage>();
-    image->Width = static_cast<int>(width);
-    image->Height = static_cast<int>(rows);
-    image->Pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(rows) * 3);
+    image->Width = static_cast<int>(h.Width);
+    image->Height = static_cast<int>(h.Rows);
+    image->Pixels.resize(static_cast<size_t>(h.Width) * static_cast<size_t>(h.Rows) * 3);
   } catch (const std::bad_alloc&) {
     error = BmpDecodeError::OutOfMemory;
     return nullptr;
   }
+  const uint8_t* pixels = data + h.PixelOffset;
 
-  if (rle) {
-    uint64_t length = available;
-    if (sizeImage != 0 && sizeImage < length) length = sizeImage;
-    if (!DecodeRle(pixels, static_cast<size_t>(length), compression == kBiRle4, palette, *image))
+  if (h.IsRle()) {
+    if (!DecodeRle(pixels, static_cast<size_t>(h.BytesUsed - h.PixelOffset),
+                   h.Compression == kBiRle4, h.Palette, *image)) {
+      error = BmpDecodeError::Conversion;
       return nullptr;
+    }
     error = BmpDecodeError::None;
     return image;
   }
 
-  const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
+  const Channel red(h.Masks[0]), green(h.Masks[1]), blue(h.Masks[2]);
+  const int64_t width = h.Width, rows = h.Rows;
+  const int bitCount = h.BitCount;
+  const std::vector<Rgb>& palette = h.Palette;
   for (int64_t r = 0; r < rows; ++r) {
-    const uint8_t* src = pixels + r * stride;
-    const int64_t outRow = topDown ? rows - 1 - r : r;
+    const uint8_t* src = pixels + r * h.Stride;
+    const int64_t outRow = h.TopDown ? rows - 1 - r : r;
     uint8_t* out = &image->Pixels[static_cast<size_t>(outRow * width * 3)];
     for (int64_t x = 0; x < width; ++x, out += 3) {
       switch (bitCount) {
@@ -329,26 +331,75 @@ std::unique_ptr<RgbImage> DecodeBmp(const uint8_t* data, size_t size, BmpDecodeE
   return image;
 }
 
+// Reads count bytes at offset; false on an error or a file that ended sooner.
+bool ReadAt(int fd, uint8_t* out, size_t count, uint64_t offset) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = pread(fd, out + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<RgbImage> DecodeBmp(const uint8_t* data, size_t size, BmpDecodeError& error) {
+  BmpHeader header;
+  if (!ParseHeader(data, size, size, header, error)) return nullptr;
+  return DecodePixels(data, header, error);
+}
+
+std::unique_ptr<RgbImage> ReadBmpFile(const char* path, BmpReadResult& result) {
+  result = {};
+  if (path == nullptr) return nullptr;
+  // Other kinds of file (directories, pipes, devices) are not read.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct FdCloser {
+    int Fd;
+    ~FdCloser() { close(Fd); }
+  } closer{fd};
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return nullptr;
+  result.Opened = true;
+  const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
+
+  // The headers and colour table first; the pixels only when those make sense.
+  uint8_t head[kMaxBmpHeaderBytes];
+  const size_t headSize = static_cast<size_t>(std::min<uint64_t>(fileSize, sizeof head));
+  if (!ReadAt(fd, head, headSize, 0)) {
+    result.Opened = false;  // the file shrank under us
+    return nullptr;
+  }
+  BmpHeader header;
+  if (!ParseHeader(head, headSize, fileSize, header, result.Error)) return nullptr;
+
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.resize(static_cast<size_t>(header.BytesUsed));
+  } catch (const std::bad_alloc&) {
+    result.Error = BmpDecodeError::OutOfMemory;
+    return nullptr;
+  }
+  if (!ReadAt(fd, bytes.data(), bytes.size(), 0)) {
+    result.Opened = false;
+    return nullptr;
+  }
+  return DecodePixels(bytes.data(), header, result.Error);
+}
+
 std::unique_ptr<RgbImage> LoadBmpAsRgb(const char* path) {
   if (!path) path = "";
-  std::vector<uint8_t> bytes;
-  switch (ReadRegularFile(path, bytes)) {
-    case ReadResult::Ok:
-      break;
-    case ReadResult::CannotOpen:
-      ShowError(std::string("Failed to open DIB file ") + path + ".\n");
-      return nullptr;
-    case ReadResult::TooLarge:
-      ShowError(DecodeErrorText(BmpDecodeError::Conversion));
-      return nullptr;
-    case ReadResult::OutOfMemory:
-      ShowError(DecodeErrorText(BmpDecodeError::OutOfMemory));
-      return nullptr;
-  }
-  BmpDecodeError error;
-  std::unique_ptr<RgbImage> image = DecodeBmp(bytes.data(), bytes.size(), error);
-  if (!image) ShowError(DecodeErrorText(error));
-  return image;
+  BmpReadResult result;
+  std::unique_ptr<RgbImage> image = ReadBmpFile(path, result);
+  if (image) return image;
+  if (!result.Opened)
+    ShowError(std::string("Failed to open DIB file ") + path + ".\n");
+  else
+    ShowError(DecodeErrorText(result.Error));
+  return nullptr;
 }
 
 std::unique_ptr<RgbImage> LoadTextureFile(const char* name) {

@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+#include "persist/FileReplacement.h"
+
 namespace {
 
 void Put16(std::vector<uint8_t>& out, uint16_t v) {
@@ -48,18 +50,6 @@ uint64_t ImageSize(int width, int height, int bitCount) {
   if (width <= 0 || height <= 0 || bitCount <= 0) return 0;
   const uint64_t size = static_cast<uint64_t>(BmpRowStride(width, bitCount)) * static_cast<uint64_t>(height);
   return size > std::numeric_limits<uint32_t>::max() - 0x100000u ? 0 : size;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string FileNameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
@@ -166,13 +156,15 @@ std::vector<uint8_t> EncodeBitmapFile(const BitmapInfo& info, const uint8_t* bit
   return file;
 }
 
-bool WriteBitmapFile(const char* path, const BitmapInfo& info, const uint8_t* bits, size_t size) {
+bool WriteBitmapFile(const char* path, const BitmapInfo& info, const uint8_t* bits, size_t size,
+                     bool replaceExisting) {
   const std::vector<uint8_t> file = EncodeBitmapFile(info, bits, size);
   if (file.empty()) return false;
-  return WriteFileReplacing(path, file.data(), file.size());
+  return WriteFileReplacing(path, file.data(), file.size(), replaceExisting);
 }
 
-bool SaveBitmapFile(const RgbImage& picture, const char* path, int bitsPerPixel) {
+bool SaveBitmapFile(const RgbImage& picture, const char* path, int bitsPerPixel,
+                    bool replaceExisting) {
   if (picture.Width <= 0 || picture.Height <= 0) return false;
   BitmapInfo info;
   if (!BuildBitmapInfo(picture.Width, picture.Height, 1, bitsPerPixel, info)) return false;
@@ -181,7 +173,7 @@ bool SaveBitmapFile(const RgbImage& picture, const char* path, int bitsPerPixel)
   info.Header.BitCount = static_cast<uint16_t>(depth);
   const std::vector<uint8_t> rows = DibRowsFromRgb(picture, depth);
   if (rows.size() != info.Header.SizeImage) return false;
-  return WriteBitmapFile(path, info, rows.data(), rows.size());
+  return WriteBitmapFile(path, info, rows.data(), rows.size(), replaceExisting);
 }
 
 bool WriteBmpFile24(const char* path, const uint8_t* bits, const BitmapInfoHeader& header) {
@@ -202,45 +194,16 @@ bool WriteBmpFile24(const char* path, const uint8_t* bits, const BitmapInfoHeade
   return WriteFileReplacing(path, file.data(), file.size());
 }
 
-bool WriteFileReplacing(const char* path, const uint8_t* data, size_t size) {
+bool WriteFileReplacing(const char* path, const uint8_t* data, size_t size, bool replaceExisting) {
   if (path == nullptr || *path == '\0') {
     errno = ENOENT;
     return false;
   }
-  const std::string target = path;
-  const std::string name = FileNameOf(target);
-  if (name.empty()) {
-    errno = EISDIR;
+  CFileReplacement replacement(path);
+  if (!replacement.Create()) {
+    if (errno == 0) errno = EACCES;
     return false;
   }
-  std::string temp = DirectoryOf(target) + "/." + name + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-
-  // The new file gets the mode of the one it replaces, or what a plain create would give.
-  mode_t mode = 0;
-  struct stat existing {};
-  if (::stat(path, &existing) == 0) {
-    mode = existing.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-
-  bool ok = WriteAll(fd, data, size) && ::fchmod(fd, mode) == 0;
-  int savedErrno = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    savedErrno = errno;
-  }
-  if (ok && ::rename(temp.c_str(), path) != 0) {
-    ok = false;
-    savedErrno = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    errno = savedErrno;
-  }
-  return ok;
+  if (!WriteAll(replacement.Descriptor(), data, size)) return false;  // errno tells why
+  return (replaceExisting ? replacement.Commit() : replacement.CommitNew()) == 0;
 }

@@ -54,16 +54,22 @@ std::vector<uint8_t> EncodeBitmapFile(const BitmapInfo& info, const uint8_t* bit
 
 // Writes the export file: the picture as a BMP of bitsPerPixel (16, 24 or 32; other depths are
 // taken up as BmpDepth does and must end at 16, 24 or 32). False when the picture is empty or the
-// file cannot be written completely.
-bool SaveBitmapFile(const RgbImage& picture, const char* path, int bitsPerPixel);
+// file cannot be written completely. Without replaceExisting an existing file is never replaced
+// (false with errno EEXIST).
+bool SaveBitmapFile(const RgbImage& picture, const char* path, int bitsPerPixel,
+                    bool replaceExisting = true);
 // Writes the file header, the info header with its colour table and the rows. False on any
 // failed write.
-bool WriteBitmapFile(const char* path, const BitmapInfo& info, const uint8_t* bits, size_t size);
+bool WriteBitmapFile(const char* path, const BitmapInfo& info, const uint8_t* bits, size_t size,
+                     bool replaceExisting = true);
 
 // A 24-bit BMP from padded BGR rows, bottom row first: file size 54 + image size, pixel offset 54;
 // the header's own SizeImage is written as given. False when the file cannot be written.
 bool WriteBmpFile24(const char* path, const uint8_t* bits, const BitmapInfoHeader& header);
 
-// Writes bytes to path through a temporary file beside it that is renamed over path only when
-// complete: a failure leaves an existing file as it was. errno tells why on failure.
-bool WriteFileReplacing(const char* path, const uint8_t* data, size_t size);
+// Writes bytes to path through a temporary file beside it (CFileReplacement) that takes path's
+// name only when complete: a failure leaves an existing file as it was, a symbolic link stays a
+// link. Without replaceExisting an existing file is never replaced (errno EEXIST). errno tells
+// why on failure.
+bool WriteFileReplacing(const char* path, const uint8_t* data, size_t size,
+                        bool replaceExisting = true);

@@ -2,6 +2,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -212,4 +213,66 @@ void CGLRenderer::CallTextLists(GLuint base, const char* text) {
   if (base == 0 || text == nullptr) return;
   glListBase(base);
   glCallLists(static_cast<GLsizei>(std::strlen(text)), GL_UNSIGNED_BYTE, text);
+}
+
+bool CGLRenderer::SetRasterPos(double x, double y, double z) {
+  GLdouble modelView[16], projection[16];
+  GLint viewport[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const double point[4] = {x, y, z, 1.0};
+  double eye[4], clip[4];
+  for (int row = 0; row < 4; ++row) {
+    eye[row] = 0.0;
+    for (int k = 0; k < 4; ++k) eye[row] += modelView[k * 4 + row] * point[k];
+  }
+  for (int row = 0; row < 4; ++row) {
+    clip[row] = 0.0;
+    for (int k = 0; k < 4; ++k) clip[row] += projection[k * 4 + row] * eye[k];
+  }
+  const double w = clip[3];
+  const double nx = clip[0] / w, ny = clip[1] / w, nz = clip[2] / w;
+  // Window coordinates as GL computes them.
+  const double wx = viewport[0] + (nx + 1.0) * viewport[2] * 0.5;
+  const double wy = viewport[1] + (ny + 1.0) * viewport[3] * 0.5;
+  const double left = viewport[0], right = viewport[0] + viewport[2];
+  const double bottom = viewport[1], top = viewport[1] + viewport[3];
+  // Inside the viewport by a pixel: the plain call, exactly as before.
+  if (wx >= left + 1.0 && wx <= right - 1.0 && wy >= bottom + 1.0 && wy <= top - 1.0 &&
+      nz >= -1.0 && nz <= 1.0 && w > 0.0) {
+    glRasterPos3d(x, y, z);
+    return true;
+  }
+  constexpr double kFarOff = 1 << 24;
+  const bool usable = w > 0.0 && std::isfinite(nx) && std::isfinite(ny) && nz >= -1.0 &&
+                      nz <= 1.0 && viewport[2] > 0 && viewport[3] > 0 &&
+                      std::abs(wx) < kFarOff && std::abs(wy) < kFarOff;
+  if (!usable) {
+    glRasterPos3d(x, y, z);  // invalid: nothing is drawn from it
+    return false;
+  }
+  // A valid position at the nearest pixel centre inside the viewport, at the point's depth, then
+  // moved by a bitmap of no size: the position stays valid wherever the move takes it, and the
+  // fragments of the bitmaps drawn from there are clipped like any others.
+  const double anchorX = std::clamp(wx, left + 0.5, right - 0.5);
+  const double anchorY = std::clamp(wy, bottom + 0.5, top - 0.5);
+  GLint matrixMode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glRasterPos3d((anchorX - left) * 2.0 / viewport[2] - 1.0, (anchorY - bottom) * 2.0 / viewport[3] - 1.0,
+                nz);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(matrixMode);
+  static const GLubyte kEmpty[1] = {0};
+  glBitmap(0, 0, 0.0f, 0.0f, static_cast<GLfloat>(wx - anchorX), static_cast<GLfloat>(wy - anchorY),
+           kEmpty);
+  return true;
 }

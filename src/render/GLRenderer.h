@@ -79,6 +79,12 @@ class CGLRenderer : public CRenderer {
   void BuildFontBitmaps(IFontRasterizer& rasterizer, const LogFont& font, int dotsPerInch,
                         GLuint base, const unsigned char* chars, int count);
   static void CallTextLists(GLuint base, const char* text);
+  // Sets the raster position at the scene point like glRasterPos3d, but a point outside the
+  // viewport still gives a valid position, so a bitmap string starting there is clipped at the
+  // window's edge instead of vanishing whole. False when the point is behind the viewer, beyond
+  // the near or far plane or far off any surface: the position is then invalid and text drawn
+  // from it shows nothing, as with glRasterPos.
+  static bool SetRasterPos(double x, double y, double z);
 
   // Bevelled bar and pie-slice display lists (defined with the geometry code). A bar's lists are
   // built once for one height and drawn at any value; DrawBar's capHeight must be the bevel height

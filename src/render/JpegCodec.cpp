@@ -1,6 +1,9 @@
 #include "render/JpegCodec.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -25,7 +28,10 @@ constexpr const char* kCannotRead = "Can't open the JPEG file.";
 constexpr const char* kUnsupportedChannels = "Only grey and colour JPEG pictures can be read.";
 constexpr const char* kTooLarge = "The JPEG picture is too large.";
 constexpr const char* kBadPicture = "Invalid picture.";
-constexpr long kMaxJpegFileBytes = 256L * 1024 * 1024;
+// The least data a picture takes: even a picture of one flat colour needs a code for each 8 x 8
+// block, so a declared size beyond this many pixels per byte of the file is not a real picture
+// (a cut or forged header), and nothing is allocated for it.
+constexpr uint64_t kJpegMaxPixelsPerByte = 1024;
 
 // libjpeg reports errors through error_exit, which must not return: it jumps back into the
 // function that set the jump up. Everything those functions keep is plain C data, so nothing is
@@ -96,8 +102,8 @@ enum class DecodeFailure { None, Library, Channels, TooLarge, Memory };
 struct DecompressJob {
   jpeg_decompress_struct Info;
   JpegErrorManager Errors;
-  const unsigned char* Data;
-  unsigned long Size;
+  std::FILE* File;  // read from its start as the decoder needs it
+  uint64_t FileSize;
   int Width;
   int Height;
   int Channels;
@@ -113,7 +119,7 @@ bool Decompress(DecompressJob* job) {
     return false;
   }
   jpeg_create_decompress(&job->Info);
-  jpeg_mem_src(&job->Info, job->Data, job->Size);
+  jpeg_stdio_src(&job->Info, job->File);
   jpeg_read_header(&job->Info, TRUE);
   job->Width = static_cast<int>(std::min<JDIMENSION>(job->Info.image_width, 0x7FFFFFFF));
   job->Height = static_cast<int>(std::min<JDIMENSION>(job->Info.image_height, 0x7FFFFFFF));
@@ -121,7 +127,9 @@ bool Decompress(DecompressJob* job) {
   if (job->Channels != 1 && job->Channels != 3) {
     job->Failure = DecodeFailure::Channels;
   } else if (job->Width > kJpegMaxSide || job->Height > kJpegMaxSide ||
-             int64_t{job->Width} * job->Height > kJpegMaxPixels) {
+             int64_t{job->Width} * job->Height > kJpegMaxPixels ||
+             static_cast<uint64_t>(job->Width) * static_cast<uint64_t>(job->Height) >
+                 job->FileSize * kJpegMaxPixelsPerByte) {
     job->Failure = DecodeFailure::TooLarge;
   }
   if (job->Failure != DecodeFailure::None) {
@@ -148,18 +156,20 @@ bool Decompress(DecompressJob* job) {
   return true;
 }
 
-bool ReadWholeFile(const char* path, std::vector<unsigned char>& data) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  bool ok = std::fseek(file, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(file) : -1;
-  ok = ok && size >= 0 && size <= kMaxJpegFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
-  if (ok) {
-    data.resize(static_cast<size_t>(size));
-    ok = size == 0 || std::fread(data.data(), 1, data.size(), file) == data.size();
+// Opens a regular file for reading (directories, pipes and devices are not opened) and gives its
+// size.
+std::FILE* OpenRegularFile(const char* path, uint64_t& size) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  std::FILE* file = nullptr;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0) file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    close(fd);
+    return nullptr;
   }
-  std::fclose(file);
-  return ok;
+  size = static_cast<uint64_t>(st.st_size);
+  return file;
 }
 
 }  // namespace
@@ -216,13 +226,15 @@ int CJpegCodec::SaveJpegFile(const RgbImage& picture, const char* path, int qual
 int CJpegCodec::DecodeJpegFile(const char* jpegPath, RgbImage& picture, int* channels) {
   picture = RgbImage{};
   if (channels != nullptr) *channels = 0;
-  std::vector<unsigned char> data;
-  if (jpegPath == nullptr || !ReadWholeFile(jpegPath, data)) return ReportJpegError(kCannotRead);
+  uint64_t fileSize = 0;
+  std::FILE* file = jpegPath != nullptr ? OpenRegularFile(jpegPath, fileSize) : nullptr;
+  if (file == nullptr) return ReportJpegError(kCannotRead);
 
   DecompressJob job{};
-  job.Data = data.data();
-  job.Size = static_cast<unsigned long>(data.size());
+  job.File = file;
+  job.FileSize = fileSize;
   const bool decoded = Decompress(&job);
+  std::fclose(file);
   if (job.Width > 0 || job.Height > 0) {
     JpegWidth = job.Width;
     JpegHeight = job.Height;

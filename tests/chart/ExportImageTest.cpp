@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -243,6 +244,20 @@ TEST_F(ExportTest, AFileThatCannotBeCreatedIsReportedBeforeRendering) {
   }
   EXPECT_EQ(Background->DrawCount, draws);
   EXPECT_EQ(ExportImage(*Window, "", 50, 50, false, 0), ERR_CANNOT_CREATE_FILE);
+}
+
+// An export to a symbolic link replaces the file the link points to and keeps the link, as a
+// template save does.
+TEST_F(ExportTest, AnExportToASymbolicLinkReplacesTheFileItPointsTo) {
+  WriteText(Dir + "/picture.bmp", "old");
+  std::filesystem::create_symlink("picture.bmp", Dir + "/link.bmp");
+  for (bool asJpeg : {false, true}) {
+    SCOPED_TRACE(asJpeg);
+    ASSERT_EQ(ExportImage(*Window, (Dir + "/link.bmp").c_str(), 50, 50, asJpeg, 0), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir + "/link.bmp"));
+    EXPECT_GT(std::filesystem::file_size(Dir + "/picture.bmp"), 1000u);
+  }
+  EXPECT_EQ(DirectoryEntries(Dir), (std::vector<std::string>{"link.bmp", "picture.bmp"}));
 }
 
 TEST_F(ExportTest, ANameWithoutDirectoryGoesToTheExportDirectory) {

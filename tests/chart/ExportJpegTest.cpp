@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,6 +15,7 @@
 #include "render/BmpCodec.h"
 #include "render/BmpWriter.h"
 #include "render/JpegCodec.h"
+#include "support/PeakMemory.h"
 
 namespace {
 
@@ -186,6 +188,39 @@ TEST_F(JpegCodecTest, LibraryErrorsComeBackAsCode40WithTheLibraryText) {
   WriteTestJpeg(Dir + "/cmyk.jpg", 8, 8, 4, 10);
   EXPECT_EQ(codec.JpegToBitmapFile((Dir + "/cmyk.jpg").c_str(), bmp.c_str()), ERR_JPEG);
   EXPECT_FALSE(std::ifstream(bmp).good());
+}
+
+// A header declaring far more pixels than the file could hold (even a flat picture needs a code
+// per 8 x 8 block) is refused before the picture is allocated; a header that is not a JPEG one
+// stops the reading at once, whatever follows it.
+TEST_F(JpegCodecTest, DeclaredSizesBeyondWhatTheFileHoldsAreRefusedFromTheHeader) {
+  WriteTestJpeg(Dir + "/small.jpg", 8, 8, 3, 50);
+  std::vector<uint8_t> bytes = ReadFile(Dir + "/small.jpg");
+  size_t frame = 2;
+  while (frame + 9 < bytes.size() && !(bytes[frame] == 0xFF && bytes[frame + 1] == 0xC0)) ++frame;
+  ASSERT_LT(frame + 9, bytes.size());
+  // Height and width, big-endian, after the marker, the length and the precision.
+  for (size_t at : {frame + 5, frame + 7}) {
+    bytes[at] = 0x20;
+    bytes[at + 1] = 0x00;  // 8192: within the largest picture, far beyond this file
+  }
+  {
+    std::ofstream out(Dir + "/forged.jpg", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  const std::string zeros = Dir + "/zeros.jpg";
+  { std::ofstream out(zeros); }
+  std::filesystem::resize_file(zeros, uint64_t{1} << 30);
+
+  for (const std::string& file : {Dir + "/forged.jpg", zeros}) {
+    SCOPED_TRACE(file);
+    CJpegCodec codec;
+    RgbImage picture;
+    PeakMemoryGrowth memory;
+    EXPECT_EQ(codec.DecodeJpegFile(file.c_str(), picture), ERR_JPEG);
+    EXPECT_TRUE(picture.Pixels.empty());
+    if (memory.Available()) EXPECT_LT(memory.Bytes(), kCraftedFileMemoryLimit);
+  }
 }
 
 TEST_F(JpegCodecTest, AnUnwritableTargetIsAnError) {

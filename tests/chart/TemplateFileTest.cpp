@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "data/DataSourceBuilder.h"
 #include "data/SeriesGroup.h"
 #include "furniture/LegendElement.h"
+#include "support/PeakMemory.h"
 
 namespace {
 
@@ -190,6 +192,92 @@ TEST_F(TemplateFileTest, CountsBeyondTheFileFailWithoutAllocating) {
     Bytes bytes = good;
     PutInt(bytes, sources, count);
     ExpectFailedLoad(Load(WriteTemplate("sources.kpx", bytes)), ERR_NO_DATA_SOURCE);
+  }
+}
+
+// Small files that look well formed but announce far more than they hold: each is refused with
+// its code before the objects, records or texts it announces are made, so that it costs next to
+// nothing. Sparse files count by their size: the smallest record of each item and the ceilings
+// are what stop them.
+TEST_F(TemplateFileTest, FilesAnnouncingMoreThanTheyHoldAreRefusedBeforeCostingMemory) {
+  const Bytes good = SavedTemplate();
+  const size_t level = ChartGroupLevel(good);
+  ASSERT_NE(level, std::string::npos);
+  // The frame group's record: the marker before it, its own marker, then its two counts.
+  const size_t frame = FindInt(good, kMarkerGroup, level + 16);
+  ASSERT_EQ(frame, level + 16);
+  ASSERT_EQ(IntAt(good, frame + 4), kMarkerGroup);
+  const size_t frameElements = frame + 8, frameGroups = frame + 12;
+  const size_t sourceRecord = FindInt(good, kMarkerDataSource);
+  ASSERT_NE(sourceRecord, std::string::npos);
+  const size_t sourceCount = sourceRecord - 4;
+
+  // good up to offset, then the values, then the rest of good from offset + 4 (the count
+  // replaced), the file then made `size` bytes long (a sparse tail) when size is larger.
+  auto craft = [&](size_t offset, const std::vector<int32_t>& values, uint64_t size) {
+    Bytes bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(offset));
+    for (int32_t v : values) {
+      bytes.resize(bytes.size() + 4);
+      PutInt(bytes, bytes.size() - 4, v);
+    }
+    bytes.insert(bytes.end(), good.begin() + static_cast<std::ptrdiff_t>(offset + 4), good.end());
+    const std::string path = WriteTemplate("crafted.kpx", bytes);
+    if (size > bytes.size()) std::filesystem::resize_file(path, size);
+    return path;
+  };
+  // A data-source record of one series (or none) with the given title length, label count of
+  // the first axis and point count, then the file made `size` bytes long.
+  auto craftSource = [&](int32_t titleLength, int32_t labelCount, int32_t pointCount, uint64_t size) {
+    std::vector<int32_t> record = {1, kMarkerDataSource, 1, pointCount >= 0 ? 1 : 0, 0,
+                                   titleLength};
+    if (titleLength == 0) {
+      record.push_back(0);  // secondary text
+      for (int axis = 0; axis < 3; ++axis) {
+        const int32_t labels = axis == 0 ? labelCount : 0;
+        record.insert(record.end(), {0, 0, 0, 0, 0, labels, labels});
+      }
+      if (pointCount >= 0) record.push_back(pointCount);
+    }
+    Bytes bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(sourceCount));
+    for (int32_t v : record) {
+      bytes.resize(bytes.size() + 4);
+      PutInt(bytes, bytes.size() - 4, v);
+    }
+    const std::string path = WriteTemplate("crafted.kpx", bytes);
+    std::filesystem::resize_file(path, size);
+    return path;
+  };
+  std::vector<int32_t> seriesGroups(100000, kClassBarSeriesGroup);
+  seriesGroups.insert(seriesGroups.begin(), 100000);
+  constexpr uint64_t kGigabyte = uint64_t{1} << 30;
+
+  const struct {
+    const char* What;
+    std::function<std::string()> Make;
+    int Code;
+  } cases[] = {
+      {"a 412 KB frame group listing 100 000 series groups",
+       [&] { return craft(frameGroups, seriesGroups, 0); }, ERR_BAD_SIGNATURE},
+      {"10 million elements in a 40 MB sparse file",
+       [&] { return craft(frameElements, {10000000}, 40u << 20); }, ERR_BAD_SIGNATURE},
+      {"2 million elements in a sparse file that could hold their smallest records",
+       [&] { return craft(frameElements, {2000000}, 400u << 20); }, ERR_BAD_SIGNATURE},
+      {"100 million data sources in a 1 GB sparse file",
+       [&] { return craft(sourceCount, {100000000}, kGigabyte); }, ERR_NO_DATA_SOURCE},
+      {"200 million points in a 1 GB sparse file",
+       [&] { return craftSource(0, 0, 200000000, kGigabyte); }, ERR_BAD_SIGNATURE},
+      {"200 million labels in a 1 GB sparse file",
+       [&] { return craftSource(0, 200000000, -1, kGigabyte); }, ERR_BAD_SIGNATURE},
+      {"a title of 900 million characters in a 1 GB sparse file",
+       [&] { return craftSource(900000000, 0, -1, kGigabyte); }, ERR_BAD_SIGNATURE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string path = c.Make();
+    PeakMemoryGrowth memory;
+    ExpectFailedLoad(Load(path), c.Code);
+    if (memory.Available()) EXPECT_LT(memory.Bytes(), kCraftedFileMemoryLimit);
+    std::filesystem::remove(path);
   }
 }
 

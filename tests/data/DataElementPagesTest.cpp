@@ -171,6 +171,71 @@ TEST_F(DataElementPagesTest, ForSeriesAndBackToSeries) {
   bar->ReleasePropertyPages();
 }
 
+// "Texture" (a picture without colours) shows the picture in its own colours, on the bars and on
+// the legend's swatch: chosen for a series, chosen for one point that had a colour of its own,
+// and as older templates stored it (the series' colour black).
+TEST_F(DataElementPagesTest, TextureOnlyShowsThePictureInItsOwnColours) {
+  constexpr Rgb kCyan{0, 255, 255};
+  MakeTextures({{"cyan.bmp", 0xFFFF00}});
+  // Taller series further back: the top of every bar is in sight.
+  const int source = AddValues({{2, 3}, {5, 6}, {8, 9}}, 2, 0, 10, 3);
+  auto* group = AddGroup<CBarSeriesGroup>(kClassBarSeriesGroup, source);
+  Chart->LightingOff = 1;
+  Paint(Chart);
+  Paint(Chart);
+  CDataSource* data = group->GetDataSource();
+
+  auto* forSeries = ElementOf<ProbedBar>(*group, 0, 0);
+  forSeries->AddPropertyPages(nullptr);
+  ASSERT_EQ(ApplyTexture(*forSeries, kTextureModeTexture, "cyan.bmp", kRedPacked, 1), 0);
+  forSeries->ReleasePropertyPages();
+  ASSERT_EQ(data->SetSeriesColor(1, kRedPacked), 0);
+  ASSERT_EQ(data->SetPointColor(1, 1, kRedPacked), 0);
+  auto* alone = ElementOf<ProbedBar>(*group, 1, 1);
+  alone->AddPropertyPages(nullptr);
+  ASSERT_EQ(ApplyTexture(*alone, kTextureModeTexture, "cyan.bmp", kRedPacked), 0);
+  alone->ReleasePropertyPages();
+  int replaced = 0;
+  ASSERT_EQ(data->SetSeriesTexture(2, Window->AcquireTexture("cyan.bmp"), replaced), 0);
+  ASSERT_EQ(data->SetSeriesColorB(2, 0, 0, 0), 0);
+  Paint(Chart);
+
+  // What is stored is white, which leaves the picture as it is.
+  PackedColor color = 0;
+  ASSERT_EQ(data->GetSeriesColor(0, color), 0);
+  EXPECT_EQ(color, 0xFFFFFFu);
+  ASSERT_EQ(data->GetPointColor(1, 1, color), 0);
+  EXPECT_EQ(color, 0xFFFFFFu);
+
+  struct Case {
+    int Series, Point;
+    bool Picture;
+  };
+  for (const Case& c : {Case{0, 0, true}, Case{0, 1, true}, Case{1, 0, false}, Case{1, 1, true},
+                        Case{2, 0, true}, Case{2, 1, true}}) {
+    SCOPED_TRACE(testing::Message() << "series " << c.Series << ", point " << c.Point);
+    auto* bar = ElementOf<ProbedBar>(*group, c.Series, c.Point);
+    ASSERT_NE(bar, nullptr);
+    int x = 0, y = 0;
+    ASSERT_TRUE(bar->Project(bar->PosX, bar->PosY + bar->Height * 0.95, bar->PosZ, x, y));
+    EXPECT_EQ(PixelAt(x, y) == kCyan, c.Picture);
+  }
+
+  // The legend's rows: swatch k is f wide and high, f/2 in from the box's left and top edges and
+  // 1.5 f below the one before.
+  CChartObject* found = nullptr;
+  ASSERT_TRUE(Chart->FindInChart(kClassLegendElement, 0, found));
+  const PixelRectangle box = static_cast<CElement*>(found)->GetPixelRect();
+  const double f = (box.Bottom - box.Top) / (3 * 1.5 + 0.5);
+  ASSERT_GT(f, 6.0);
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    const int x = static_cast<int>(box.Left + f);
+    const int y = static_cast<int>(box.Top + f * (1 + 1.5 * row));
+    EXPECT_EQ(PixelAt(x, kHeight - 1 - y) == kCyan, row != 1);
+  }
+}
+
 TEST_F(DataElementPagesTest, DataLabelPageEditsThePointsLabel) {
   CBarSeriesGroup* group = BarChart();
   CDataSource* data = group->GetDataSource();

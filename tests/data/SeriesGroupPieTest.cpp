@@ -152,6 +152,34 @@ TEST_F(PieGroupTest, WhatIsCollectedAndWhatTakesASlice) {
   }
 }
 
+// Raising the collect limit leaves slices whose points are now collected: they must give up
+// their numbers, which the slices placed in this draw take again, so that a number finds the
+// slice that shows it (the Paste source, the "Paste (...)" text, template numbering).
+TEST_F(PieGroupTest, CollectedSlicesKeepNoNumberThatAPlacedSliceTakes) {
+  CPieSeriesGroup* pie = AddPie({2, 2, 1, 1, 2, 2});
+  pie->SetCollectMode(1, 0.5f);
+  Paint(Chart);
+  ASSERT_EQ(Drawn(*pie, 1).size(), 6u);
+
+  pie->SetCollectMode(1, 1.5f);
+  Paint(Chart);
+  ASSERT_EQ(pie->PlacedCount, 5);
+  for (int n = 0; n < pie->PlacedCount; ++n) {
+    SCOPED_TRACE(n);
+    const int32_t number = pie->FirstInstance + n;
+    SeriesPointPair pair;
+    ASSERT_TRUE(pie->RegisteredPoint(number, pair));
+    CChartObject* found = nullptr;
+    ASSERT_TRUE(Chart->FindInChart(kClass3DPieDataElement, number, found));
+    EXPECT_TRUE(static_cast<CDataElement*>(found)->IsShowing(pair.Series, pair.Point));
+  }
+  for (RecordingSlice* slice : Slices(*pie)) {
+    if (slice->IsShowing(0, 2) || slice->IsShowing(0, 3)) {
+      EXPECT_EQ(slice->InstanceNo, -1);
+    }
+  }
+}
+
 TEST_F(PieGroupTest, ShapeFollowsTheBoxAndTheSpherePieIsFullyRound) {
   for (int32_t type : {kClassPieSeriesGroup, kClassSpherePieSeriesGroup}) {
     SCOPED_TRACE(type);

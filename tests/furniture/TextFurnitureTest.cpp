@@ -162,6 +162,30 @@ TEST_F(TextFurnitureTest, TitleShowsTheTitleOfTheFirstDataSource) {
   EXPECT_EQ(result, source->GetTitle(buffer, sizeof(buffer)));
 }
 
+TEST_F(TextFurnitureTest, TitleDrawsWindows1252CharactersWithTheirOwnGlyphs) {
+  auto* title = AddElement<CTitleElement>(kClassTitleElement);
+  title->SetTextColor(1.0f, 1.0f, 1.0f);
+  Place(title);
+  CDataSource* source = AddTitledSource("u");
+  auto drawn = [&](const char* text) {
+    source->SetTitle(text);
+    BeginScene();
+    EXPECT_EQ(title->Draw(&Renderer), 0);
+    return Lit();
+  };
+  const LitBox u = drawn("u");
+  const LitBox umlaut = drawn("\xFC");  // u with diaeresis
+  const LitBox euro = drawn("\x80");    // euro sign
+  ASSERT_GT(u.Count, 20);
+  // The same letter with two dots above it: same bottom and width, taller, more pixels.
+  EXPECT_EQ(umlaut.MinY, u.MinY);
+  EXPECT_NEAR(umlaut.Width(), u.Width(), 1);
+  EXPECT_GT(umlaut.MaxY, u.MaxY + 2);
+  EXPECT_GT(umlaut.Count, u.Count);
+  EXPECT_GT(euro.Count, 20);
+  EXPECT_GT(euro.Height(), u.Height()) << "a capital-height sign, not a blank or a box";
+}
+
 TEST_F(TextFurnitureTest, TitlePageEditsTheDataSourceTitleAndKeepsAutoSize) {
   auto* title = AddElement<CTitleElement>(kClassTitleElement);
   CDataSource* source = AddTitledSource("Before");

@@ -193,3 +193,50 @@ TEST_F(TextSceneTest, PickingANoteFillsItsWholeRectangle) {
   EXPECT_EQ(box.Count, 160 * 50);
   EXPECT_EQ(PixelAt(100, 85), (Rgb{0, 0, 8}));
 }
+
+TEST_F(TextSceneTest, TextStartingOutsideTheWindowIsClippedAtItsEdgeNotDropped) {
+  auto* note = AddElement<CStaticNotesElement>(kClassStaticNotesElement);
+  note->SetNotesText("--- New Static Notes ---");
+  auto* column = AddElement<CStringElement>(kClassStringElement);
+  column->SetFontHeight(14);
+  column->SetVerticalText(1);
+  // Each case draws the same text once shifted by (dx, dy) so that it starts outside the window,
+  // once in full view; what shows of the first must be the matching part of the second.
+  struct Case {
+    const char* What;
+    bool Column;
+    int Dx, Dy;
+  };
+  const Case cases[] = {
+      {"note past the left edge", false, -100, 0},
+      {"note below the bottom edge", false, 0, -85},
+      {"vertical text past the left edge", true, -105, 0},
+  };
+  auto draw = [&](const Case& c, int dx, int dy) {
+    BeginScene();
+    if (!c.Column) {
+      note->PixelRect = PixelRectangle{20 + dx, 40 - dy, 180 + dx, 90 - dy};
+      note->GLRect = SceneRectangle{20.0 + dx, 180.0 + dx, 60.0 + dy, 110.0 + dy};
+      note->SetTextColor(1.0f, 1.0f, 1.0f);
+      EXPECT_EQ(note->Draw(&Renderer), 0);
+    } else {
+      glColor3f(1.0f, 1.0f, 1.0f);
+      column->DrawTextRaw(&Renderer, 100.0 + dx, 100.0 + dy, -5.0, "WMWMW");
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    draw(c, 0, 0);
+    const LitBox whole = Lit();
+    // The part of the unshifted text that lands inside the window once shifted.
+    const LitBox part = Lit(std::max(0, -c.Dx), std::max(0, -c.Dy), kWidth - std::max(0, c.Dx),
+                            kHeight - std::max(0, c.Dy));
+    draw(c, c.Dx, c.Dy);
+    const LitBox shown = Lit();
+    ASSERT_GT(part.Count, whole.Count / 4);
+    ASSERT_LT(part.Count, whole.Count);
+    EXPECT_NEAR(shown.Count, part.Count, part.Count / 20 + 2);
+    EXPECT_NEAR(shown.MinX, part.MinX + c.Dx, 1);
+    EXPECT_NEAR(shown.MaxY, part.MaxY + c.Dy, 1);
+  }
+}

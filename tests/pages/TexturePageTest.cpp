@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -379,6 +380,17 @@ TEST_F(TexturePageUiTest, TexturesDisabledKeepsControlsWithTheirBitSetDisabled) 
   for (int id : followers) EXPECT_FALSE(again.Host.IsEnabled(id)) << id;
 }
 
+TEST_F(TexturePageUiTest, BackToSeriesShowsOnlyOnAnElementOfASeries) {
+  for (const bool ofSeries : {true, false}) {
+    CTexturePage page;
+    TexturePageData data = DataWithMode(kTextureModeNone);
+    data.DisableBits = ofSeries ? 0 : kTextureNoBackToSeries;
+    Prepare(page, data);
+    ShownPage<CTexturePage> shown(page);
+    EXPECT_EQ(shown.Host.IsShown(kTextureBackToSeriesCheck), ofSeries);
+  }
+}
+
 // --- Import
 
 TEST_F(TexturePageUiTest, ImportsJpegOfPowerOfTwoSidesAsUpperCaseBmp) {
@@ -444,6 +456,30 @@ TEST_F(TexturePageUiTest, RefusedImportsShowTheirMessageAndLeaveTheDirectoryAlon
     EXPECT_EQ(TextureFiles(), std::vector<std::string>{"WOOD.BMP"}) << c.File;
     EXPECT_EQ(shown.Host.ListCount(kTextureList), 1) << c.File;
     EXPECT_EQ(fs::file_size(Textures + "/WOOD.BMP"), 54u + 16u) << c.File;  // untouched 2 x 2
+  }
+}
+
+// Imported pictures are files of the program's own: they take the mode every new file takes
+// (0666 less the umask), not the private mode of a temporary file or the source's mode.
+TEST_F(TexturePageUiTest, ImportedTexturesTakeTheModeOfNewFiles) {
+  const mode_t saved = umask(027);
+  WriteBmp(Sources + "/private.bmp", 4, 4);
+  fs::permissions(Sources + "/private.bmp", fs::perms::owner_read | fs::perms::owner_write);
+  WriteJpeg(Sources + "/photo.jpg", 8, 8);
+  for (const char* file : {"private.bmp", "photo.jpg"}) {
+    CTexturePage page;
+    Prepare(page, DataWithMode(kTextureModeTexture));
+    ShownPage<CTexturePage> shown(page);
+    shown.Host.ScriptFile(Sources + "/" + file);
+    ASSERT_TRUE(shown.Host.Click(kTextureImportButton));
+    EXPECT_TRUE(shown.Host.Messages().empty()) << file;
+  }
+  umask(saved);
+  EXPECT_EQ(TextureFiles(), (std::vector<std::string>{"PHOTO.BMP", "PRIVATE.BMP"}));
+  for (const char* name : {"PHOTO.BMP", "PRIVATE.BMP"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((Textures + "/" + name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "support/PeakMemory.h"
 
 namespace {
 
@@ -285,6 +286,60 @@ TEST(ArchiveStringTest, ImpossibleLengthFailsWithoutReading) {
     EXPECT_STREQ(buffer, "");
     EXPECT_EQ(CheckSignature(ar, kMarkerObjectEnd), ERR_BAD_SIGNATURE);
   }
+}
+
+// A sparse file counts by its size: a text length that the file could hold but that no real text
+// has is refused before anything is read or allocated, whatever the buffer it goes to.
+TEST_F(ArchiveFileTest, TextLengthsBeyondTheCeilingFailAtOnceInASparseFile) {
+  const std::string path = PathOf("sparse.kpx");
+  {
+    std::vector<uint8_t> head;
+    AppendLE32(head, 900000000u);
+    WriteAll(path, head);
+    fs::resize_file(path, uint64_t{1} << 30);
+  }
+  for (bool intoBuffer : {false, true}) {
+    SCOPED_TRACE(intoBuffer);
+    CFileArchive archive(false);
+    ASSERT_TRUE(archive.Open(path.c_str(), kMinArchiveCapacity));
+    PeakMemoryGrowth memory;
+    char buffer[64] = "old";
+    char* text = archive.SerializeString(intoBuffer ? buffer : nullptr, intoBuffer ? sizeof buffer : 0);
+    EXPECT_TRUE(archive.HasFailed());
+    EXPECT_EQ(text, intoBuffer ? buffer : nullptr);
+    if (intoBuffer) EXPECT_STREQ(buffer, "");
+    // Nothing past the length was read.
+    EXPECT_EQ(archive.RemainingBytes(), (uint64_t{1} << 30) - 4);
+    if (memory.Available()) EXPECT_LT(memory.Bytes(), kCraftedFileMemoryLimit);
+  }
+  // The longest text a stream may hold still comes back.
+  CMemoryArchive ar(1024);
+  std::string longest(kMaxStoredTextLength, 'x');
+  ar.SerializeString(longest.data(), 0);
+  ar.Rewind(false);
+  char* back = ar.SerializeString(nullptr, 0);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(std::strlen(back), kMaxStoredTextLength);
+  delete[] back;
+}
+
+TEST(ArchiveBudgetTest, CountsMustFitTheRestAtTheirSmallestRecordAndStayUnderTheCeiling) {
+  CMemoryArchive ar(1024);
+  const std::vector<uint8_t> rest(1000, 0);
+  ar.Write(rest.data(), rest.size());
+  ar.Rewind(false);
+  EXPECT_TRUE(ar.CountFits(0, 100));
+  EXPECT_TRUE(ar.CountFits(10, 100));
+  EXPECT_FALSE(ar.CountFits(11, 100));
+  EXPECT_FALSE(ar.CountFits(-1, 1));
+  EXPECT_FALSE(ar.CountFits(INT32_MAX, 0));  // above the ceiling even when records take nothing
+  EXPECT_FALSE(ar.CountFits(20, 0, 10));
+
+  EXPECT_TRUE(ar.ReserveObjects(kMaxLoadObjects - 1));
+  EXPECT_TRUE(ar.ReserveObjects(1));
+  EXPECT_FALSE(ar.ReserveObjects(1));
+  ar.Rewind(false);  // a new load has the whole budget again
+  EXPECT_TRUE(ar.ReserveObjects(kMaxLoadObjects));
 }
 
 TEST_F(ArchiveFileTest, TruncatedFileReadsZerosFailsAndStaysBounded) {

@@ -82,6 +82,38 @@ TEST(FontRasterizer, GlyphIsOneBitBottomUp) {
   EXPECT_GT(bottom, 0);
 }
 
+TEST(FontRasterizer, EveryWindows1252CharacterHasItsOwnGlyphAndAdvance) {
+  auto font = FontRasterizer().CreateFont(Font("Arial", -24));
+  ASSERT_NE(font, nullptr);
+  auto same = [](const GlyphBitmap& a, const GlyphBitmap& b) {
+    return a.BlackBoxX == b.BlackBoxX && a.BlackBoxY == b.BlackBoxY && a.OriginX == b.OriginX &&
+           a.OriginY == b.OriginY && a.Bits == b.Bits;
+  };
+  // 0x81 is undefined in the code page: the font has no glyph for it and draws its missing glyph.
+  GlyphBitmap missing;
+  ASSERT_TRUE(font->Glyph(0x81, missing));
+  for (int c = 0x21; c <= 0xFF; ++c) {
+    if (c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D || c == 0xA0 ||
+        c == 0xAD)
+      continue;  // undefined, delete, no-break space, soft hyphen
+    GlyphBitmap glyph;
+    ASSERT_TRUE(font->Glyph(static_cast<unsigned char>(c), glyph)) << c;
+    const char one[2] = {static_cast<char>(c), 0};
+    EXPECT_GT(glyph.BlackBoxX * glyph.BlackBoxY, 0) << "byte " << c;
+    EXPECT_FALSE(same(glyph, missing)) << "byte " << c << " drew the missing glyph";
+    EXPECT_EQ(glyph.AdvanceX, font->Extent(one, 1).cx) << "byte " << c << " measured as drawn";
+  }
+  // Accented letters and the typographic extras are not their look-alikes.
+  const std::pair<unsigned char, unsigned char> pairs[] = {{0xFC, 'u'}, {0xE9, 'e'}, {0xDF, 'B'},
+                                                           {0x80, 'C'}, {0x93, '"'}, {0x94, 0x93}};
+  for (auto [accented, base] : pairs) {
+    GlyphBitmap a, b;
+    ASSERT_TRUE(font->Glyph(accented, a));
+    ASSERT_TRUE(font->Glyph(base, b));
+    EXPECT_FALSE(same(a, b)) << int(accented) << " vs " << int(base);
+  }
+}
+
 TEST(FontRasterizer, UnknownFaceFallsBackToAFont) {
   auto font = FontRasterizer().CreateFont(Font("No Such Face 123", -12));
   ASSERT_NE(font, nullptr);

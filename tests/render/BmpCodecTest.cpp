@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/Errors.h"
 #include "support/GLTest.h"
+#include "support/PeakMemory.h"
 
 namespace {
 
@@ -352,6 +354,58 @@ TEST_F(BmpCodecTest, RefusesMalformedFilesWithTheirMessage) {
   std::unique_ptr<RgbImage> wide = Load(bmp24(16384, 1));
   ASSERT_NE(wide, nullptr);
   EXPECT_EQ(wide->Pixels.size(), 16384u * 3);
+  EXPECT_TRUE(Host->Messages().empty());
+}
+
+// Pictures whose header declares more than the file can hold are refused from their header,
+// before any pixel is allocated or the rest of the file read: a run-length picture needs at least
+// one code per row, an uncompressed one all its rows. A file whose header is wrong is not read on.
+TEST_F(BmpCodecTest, DeclaredSizesBeyondWhatTheFileHoldsAreRefusedFromTheHeader) {
+  BmpLayout rleHuge = Spec(16384, 16384, 8, kRle8);
+  rleHuge.Pixels = {0, 1};  // end of bitmap: a 60-byte file (no colour table entries)
+  rleHuge.ColorsUsed = 1;
+  rleHuge.Palette = Palette(1);
+  BmpLayout rleFewRows = Spec(4, 3, 8, kRle8);
+  rleFewRows.Palette = Palette(4);
+  rleFewRows.ColorsUsed = 4;
+  rleFewRows.Pixels = {4, 1, 0, 1};  // one code for three rows
+  struct Case {
+    const char* Name;
+    std::function<std::string()> Make;
+    std::string Message;
+  } cases[] = {
+      {"RLE8 declaring 16384 x 16384 in a few bytes", [&] { return Write("rle.bmp", MakeBmp(rleHuge)); },
+       "Image file conversion error."},
+      {"RLE with fewer codes than rows", [&] { return Write("rows.bmp", MakeBmp(rleFewRows)); },
+       "Image file conversion error."},
+      {"1 GB of zeros", [&] {
+         const std::string path = Write("zeros.bmp", Bytes{});
+         std::filesystem::resize_file(path, uint64_t{1} << 30);
+         return path;
+       },
+       "Unknown DIB file format."},
+      {"16384 x 16384 at 24 bits with its rows missing",
+       [&] { return Write("rows.bmp", MakeBmp(Spec(16384, 16384, 24))); },
+       "Image file conversion error."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = c.Make();
+    Host->ClearRecords();
+    PeakMemoryGrowth memory;
+    EXPECT_EQ(LoadBmpAsRgb(path.c_str()), nullptr);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.Message});
+    if (memory.Available()) EXPECT_LT(memory.Bytes(), kCraftedFileMemoryLimit);
+    std::filesystem::remove(path);
+  }
+  // What the file holds is enough: one end-of-line code per row, the rest of the picture black.
+  BmpLayout rleShort = Spec(4, 3, 8, kRle8);
+  rleShort.Palette = Palette(4);
+  rleShort.ColorsUsed = 4;
+  rleShort.Pixels = {2, 1, 0, 0, 0, 0, 0, 1};
+  Host->ClearRecords();
+  std::unique_ptr<RgbImage> image = Load(MakeBmp(rleShort));
+  ASSERT_NE(image, nullptr);
   EXPECT_TRUE(Host->Messages().empty());
 }
 

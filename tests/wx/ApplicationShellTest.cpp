@@ -253,3 +253,56 @@ TEST_F(ApplicationShellTest, ChartSizeResizesTheClientAreaAndExitClosesAfterTheQ
 }
 
 }  // namespace
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::string text;
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    std::fclose(file);
+  }
+  return text;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
+}
+
+TEST_F(ApplicationShellTest, DataMenuImportsAndExportsCsvFiles) {
+  const std::string good = Dir.Path() + "/sales.csv";
+  const std::string bad = Dir.Path() + "/bad.csv";
+  const std::string exported = Dir.Path() + "/out.csv";
+  WriteFile(good, "Month,North,South\nJan,12,7\nFeb,15,9\nMar,11,12\n");
+  WriteFile(bad, "Month,North\nJan,twelve\n");
+  EXPECT_TRUE(Enabled(kCmdImportData));
+  EXPECT_TRUE(Enabled(kCmdExportData));
+
+  Main.HostObject.ScriptFileAnswers({good});
+  App.OnCommand(kCmdImportData);
+  ASSERT_EQ(Main.HostObject.FileDialogs().size(), 1u);
+  EXPECT_FALSE(Main.HostObject.FileDialogs()[0].Save);
+  EXPECT_EQ(Main.HostObject.FileDialogs()[0].DefaultExtension, "csv");
+  EXPECT_TRUE(Main.HostObject.Messages().empty());
+  EXPECT_EQ(SeriesCount(), 2);
+  EXPECT_EQ(App.ChartWindow()->GetModified(), 1);
+
+  // A faulty file is reported with its line and changes nothing.
+  Main.HostObject.ScriptFileAnswers({bad});
+  App.OnCommand(kCmdImportData);
+  ASSERT_EQ(Main.HostObject.Messages().size(), 1u);
+  EXPECT_EQ(Main.HostObject.Messages()[0].Text,
+            "The data was not imported.\n\nline 2, column 2: \"twelve\" is not a number");
+  EXPECT_EQ(SeriesCount(), 2);
+
+  Main.HostObject.ScriptFileAnswers({exported});
+  App.OnCommand(kCmdExportData);
+  EXPECT_EQ(ReadFile(exported), "X Axis,North,South\nJan,12,7\nFeb,15,9\nMar,11,12\n");
+}
+
+}  // namespace

@@ -36,6 +36,8 @@
 #include "platform/wx/WxPopupMenu.h"
 #include "platform/wx/WxPrinting.h"
 #include "platform/wx/WxWindowHost.h"
+#include "app/CommandIds.h"
+#include "persist/RecentFiles.h"
 
 using guitest::Pump;
 using guitest::PumpUntil;
@@ -365,6 +367,71 @@ TEST_F(PrintingAndMenusTest, LongMenuShowsItem26AtTheTopOfASecondColumn) {
   EXPECT_GE(item26.x, first.x + first.width);
   EXPECT_EQ(item26.y, first.y);
   EXPECT_GT(first.height, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Where a shown menu's window is on the screen.
+wxRect ScreenRectOfMenu(wxMenu& menu) {
+  GtkWidget* top = gtk_widget_get_toplevel(menu.m_menu);
+  GdkWindow* window = top != nullptr ? gtk_widget_get_window(top) : nullptr;
+  if (window == nullptr || !gtk_widget_get_mapped(top)) return {};
+  gint x = 0, y = 0;
+  gdk_window_get_origin(window, &x, &y);
+  return wxRect(x, y, gdk_window_get_width(window), gdk_window_get_height(window));
+}
+
+TEST_F(PrintingAndMenusTest, FileMenuShowsAllItsEntriesAfterTheRecentListChanges) {
+  wxMenu& file = *Frame->FileMenu();
+  const RecentFileList saved = RecentFiles();
+  // Opens the File menu with its key and reports where "New ..." and "Exit" are and where the menu
+  // is, then closes it.
+  auto open = [&](wxRect& menuRect, wxRect& first, wxRect& exit) {
+    Frame->Raise();
+    Frame->Canvas()->SetFocus();
+    Pump(100);
+    Simulator.Char('f', wxMOD_ALT);
+    ASSERT_TRUE(PumpUntil([&] { return !ScreenRectOfMenu(file).IsEmpty(); }, 3000));
+    Pump(400);
+    menuRect = ScreenRectOfMenu(file);
+    first = ScreenRectOf(file.GetMenuItems()[0]);
+    exit = ScreenRectOf(file.FindChildItem(CMainFrame::MenuIdOf(kCmdExit)));
+    Simulator.Char(WXK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenRectOfMenu(file).IsEmpty(); }, 3000));
+    Pump(200);
+  };
+  auto expectWhole = [](const wxRect& menuRect, const wxRect& first, const wxRect& exit) {
+    ASSERT_FALSE(menuRect.IsEmpty());
+    // No blank strip or scroll arrow above the first entry, the last one inside the menu.
+    EXPECT_LE(first.y - menuRect.y, 8) << "first entry at " << first.y << ", menu at " << menuRect.y;
+    EXPECT_GE(first.y, menuRect.y);
+    EXPECT_LE(exit.GetBottom(), menuRect.GetBottom()) << "Exit at " << exit.y << "+" << exit.height
+                                                      << ", menu " << menuRect.y << "+" << menuRect.height;
+  };
+
+  wxRect menuRect, first, exit;
+  open(menuRect, first, exit);  // no recent entries yet
+  expectWhole(menuRect, first, exit);
+
+  // Four entries appear (as after saving): the menu grows to hold them.
+  RecentFiles() = RecentFileList{};
+  for (const char* name : {"a.kpx", "b.kpx", "c.kpx", "d.kpx"})
+    AddRecentFile((Dir.Path() + "/Templates/" + name).c_str());
+  open(menuRect, first, exit);
+  expectWhole(menuRect, first, exit);
+  EXPECT_NE(file.FindChildItem(CMainFrame::MenuIdOf(kRecentMenuFirstId + 3)), nullptr);
+
+  // And once more unchanged, then shrunk to one entry.
+  open(menuRect, first, exit);
+  expectWhole(menuRect, first, exit);
+  RecentFiles() = RecentFileList{};
+  AddRecentFile((Dir.Path() + "/Templates/a.kpx").c_str());
+  open(menuRect, first, exit);
+  expectWhole(menuRect, first, exit);
+  EXPECT_EQ(file.FindChildItem(CMainFrame::MenuIdOf(kRecentMenuFirstId + 1)), nullptr);
+  RecentFiles() = saved;
 }
 
 }  // namespace

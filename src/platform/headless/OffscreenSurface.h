@@ -30,6 +30,9 @@ class COffscreenSurface : public IGLSurface {
   int DotsPerInch() const override { return Dpi; }
   bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgb) override;
 
+  // Whether the GL context has been made (by SetPixelFormat).
+  bool HasContext() const { return Context != nullptr; }
+
   // The request that the last ChoosePixelFormat received (what the renderer asked for).
   const PixelFormatRequest& LastRequest() const { return Request; }
 

@@ -8,6 +8,10 @@
 
 #include <GL/gl.h>
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "app/CommandIds.h"
@@ -43,6 +47,32 @@ void ShareFontconfigWithToolkit() {
   SetFontRasterizer(shared);
 }
 
+// When the keyboard types character with Shift: the key's own character (for wx key codes, letters
+// upper case) in key.
+bool ShiftedKeyOf(int character, int& key) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkKeymap* keymap = display != nullptr ? gdk_keymap_get_for_display(display) : nullptr;
+  if (keymap == nullptr) return false;
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  bool found = false;
+  if (gdk_keymap_get_entries_for_keyval(keymap, gdk_unicode_to_keyval(static_cast<guint32>(character)),
+                                        &keys, &count)) {
+    for (gint i = 0; i < count && !found; ++i) {
+      if (keys[i].group != 0 || keys[i].level != 1) continue;
+      GdkKeymapKey plain = keys[i];
+      plain.level = 0;
+      const guint32 base = gdk_keyval_to_unicode(gdk_keymap_lookup_key(keymap, &plain));
+      if (base > 32 && base < 127 && static_cast<int>(base) != character) {
+        key = std::toupper(static_cast<int>(base));
+        found = true;
+      }
+    }
+    g_free(keys);
+  }
+  return found;
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame()
@@ -76,7 +106,19 @@ CMainFrame::CMainFrame()
 
   Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
   Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
+  // GTK sizes a menu before the open event arrives: the recent items must already be there, so
+  // they follow the list whenever the program is idle.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    if (!Destroying && Application) RebuildRecentItems();
+    event.Skip();
+  });
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  // The chart window is the only thing in the frame that takes keys: whenever the frame is active
+  // again (a dialog or sheet closed, another program left) the arrow keys go to the chart.
+  Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+    if (event.GetActive() && !Destroying && CanvasPtr != nullptr) CanvasPtr->SetFocus();
+    event.Skip();
+  });
 }
 
 CMainFrame::~CMainFrame() {
@@ -103,6 +145,7 @@ bool CMainFrame::Start(const std::string& programDirectory) {
   SetFocusHost(HostPtr.get());
   CanvasPtr->SetFocus();
   if (!Application->OnCreate(programDirectory)) return false;
+  UpdateMenus();  // the recent list read at start is in the menu before it first opens
   CanvasPtr->Refresh(false);
   return true;
 }
@@ -162,23 +205,36 @@ void CMainFrame::BuildAccelerators() {
     const int flags = (entry.Modifiers & kAccelAlt) ? wxACCEL_ALT : wxACCEL_NORMAL;
     const int key = entry.Key == kAccelF1 ? WXK_F1 : entry.Key;
     entries.emplace_back(flags, key, MenuIdOf(entry.Command));
+    // wx matches the key pressed, not the character it types: a character typed with Shift ('?')
+    // arrives as its key ('/' on a US keyboard) with Shift held.
+    int unshifted = 0;
+    if (entry.Key != kAccelF1 && ShiftedKeyOf(entry.Key, unshifted))
+      entries.emplace_back(flags | wxACCEL_SHIFT, unshifted, MenuIdOf(entry.Command));
   }
   SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
 }
 
-void CMainFrame::RebuildRecentItems() {
-  if (FileMenuPtr == nullptr) return;
+bool CMainFrame::RebuildRecentItems() {
+  if (FileMenuPtr == nullptr) return false;
+  std::vector<MenuItem> items = Application->RecentItems();
+  const auto same = [](const MenuItem& a, const MenuItem& b) {
+    return a.Id == b.Id && a.Separator == b.Separator && a.Text == b.Text;
+  };
+  if (std::equal(items.begin(), items.end(), ShownRecentItems.begin(), ShownRecentItems.end(), same))
+    return false;
   for (int id = kRecentMenuFirstId; id <= kRecentMenuSeparatorId; ++id)
     while (wxMenuItem* item = FileMenuPtr->FindChildItem(MenuIdOf(id)))
       FileMenuPtr->Destroy(item);
   size_t position = FileMenuPtr->GetMenuItemCount();
   FileMenuPtr->FindChildItem(MenuIdOf(kCmdExit), &position);
-  for (const MenuItem& item : Application->RecentItems()) {
+  for (const MenuItem& item : items) {
     auto* entry = new wxMenuItem(FileMenuPtr, MenuIdOf(item.Id),
                                  item.Separator ? wxString() : wxString::FromUTF8(item.Text),
                                  wxString(), item.Separator ? wxITEM_SEPARATOR : wxITEM_NORMAL);
     FileMenuPtr->Insert(position++, entry);
   }
+  ShownRecentItems = std::move(items);
+  return true;
 }
 
 void CMainFrame::UpdateMenus() {
@@ -197,6 +253,8 @@ void CMainFrame::OnMenuOpen(wxMenuEvent& event) {
 void CMainFrame::OnMenu(wxCommandEvent& event) {
   if (Destroying || !Application) return;
   Application->OnCommand(CommandOf(event.GetId()));
+  // A command may change the recent list: the menu is made to fit before it opens next.
+  if (!Destroying && Application) RebuildRecentItems();
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
@@ -254,6 +312,7 @@ void CMainFrame::SetTitle(const std::string& title) { wxFrame::SetTitle(wxString
 void CMainFrame::PostCommand(int command) {
   CallAfter([this, command] {
     if (!Destroying && Application) Application->OnCommand(command);
+    if (!Destroying && Application) RebuildRecentItems();
   });
 }
 

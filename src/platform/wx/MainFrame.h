@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/frame.h>
 
@@ -61,7 +62,8 @@ class CMainFrame : public wxFrame, public IMainWindow {
  private:
   void BuildMenuBar();
   void BuildAccelerators();
-  void RebuildRecentItems();
+  // Whether the recent items changed.
+  bool RebuildRecentItems();
   int WindowProcedure(const WindowMessage& message);
   void RepaintScene();
   void PaintBlank();
@@ -77,5 +79,6 @@ class CMainFrame : public wxFrame, public IMainWindow {
   std::unique_ptr<CWxDialogRunner> DialogRunnerPtr;
   std::unique_ptr<CApplication> Application;
   wxMenu* FileMenuPtr = nullptr;
+  std::vector<MenuItem> ShownRecentItems;
   bool Destroying = false;
 };

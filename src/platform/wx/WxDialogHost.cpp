@@ -18,6 +18,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/vlbox.h>
+#include <wx/weakref.h>
 
 #include <gtk/gtk.h>
 
@@ -81,9 +82,9 @@ bool ParseInt(const std::string& text, long& value) {
   return true;
 }
 
+// The keys a control that wants keys is given. Never Tab: Tab and Shift+Tab always move the focus.
 int PageKeyOf(int wxKey) {
   switch (wxKey) {
-    case WXK_TAB: return kKeyTab;
     case WXK_PAGEUP: case WXK_NUMPAD_PAGEUP: return kKeyPageUp;
     case WXK_PAGEDOWN: case WXK_NUMPAD_PAGEDOWN: return kKeyPageDown;
     case WXK_END: case WXK_NUMPAD_END: return kKeyEnd;
@@ -202,6 +203,9 @@ class CWxPicture : public wxWindow {
     Stored.InitAlpha();
     std::fill_n(Stored.GetAlpha(), static_cast<size_t>(Stored.GetWidth()) * Stored.GetHeight(), 0);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // GTK made the window focusable before this class existed: a picture that takes no keys
+    // would be an invisible stop of the Tab key.
+    SetCanFocus(false);
     Bind(wxEVT_PAINT, &CWxPicture::OnPaint, this);
   }
 
@@ -269,6 +273,12 @@ class CWxPictureList : public wxVListBox {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
   }
 
+  bool Enable(bool enable = true) override {
+    const bool changed = wxVListBox::Enable(enable);
+    if (changed) RefreshAll();
+    return changed;
+  }
+
   // After Entries changed: item count, heights and picture shown again.
   void Changed() {
     SetItemCount(Entries.size());
@@ -281,13 +291,16 @@ class CWxPictureList : public wxVListBox {
   void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
     if (n >= Entries.size()) return;
     const Entry& entry = Entries[n];
+    // A disabled list is drawn greyed, so that clicks on it are not expected to do anything.
+    const bool enabled = IsThisEnabled();
     if (entry.Picture.IsOk()) {
-      dc.DrawBitmap(entry.Picture, rect.x, rect.y);
+      dc.DrawBitmap(enabled ? entry.Picture : entry.Picture.ConvertToDisabled(), rect.x, rect.y);
     } else {
-      dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT));
+      dc.SetTextForeground(wxSystemSettings::GetColour(enabled ? wxSYS_COLOUR_LISTBOXTEXT
+                                                               : wxSYS_COLOUR_GRAYTEXT));
       dc.DrawText(Wx(entry.Text), rect.x + 4, rect.y + 4);
     }
-    if (IsSelected(n)) {
+    if (IsSelected(n) && enabled) {
       dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT), 3));
       dc.SetBrush(*wxTRANSPARENT_BRUSH);
       dc.DrawRectangle(rect.x + 1, rect.y + 1, rect.width - 2, rect.height - 2);
@@ -300,7 +313,7 @@ class CWxPictureList : public wxVListBox {
   }
   void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t) const override {
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(GetBackgroundColour()));
+    dc.SetBrush(wxBrush(IsThisEnabled() ? GetBackgroundColour() : ColourOf(kButtonFaceColor)));
     dc.DrawRectangle(rect);
   }
 };
@@ -320,6 +333,7 @@ class CWxUpDown : public wxWindow {
           Repeat.Start(kRepeatMs);
         }) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetCanFocus(false);
     Bind(wxEVT_PAINT, &CWxUpDown::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &CWxUpDown::OnDown, this);
     Bind(wxEVT_LEFT_DCLICK, &CWxUpDown::OnDown, this);
@@ -789,8 +803,13 @@ void CWxDialogHost::LimitText(int id, int maxCharacters) {
 void CWxDialogHost::SetControlFont(int id, const LogFont& font) {
   Item* item = Find(id);
   if (item == nullptr) return;
-  const wxFont shown = FontOf(font);
+  // The page font is sized for the classic dialogs, whose font is much smaller than the toolkit's:
+  // text in the page's boxes takes the dialog's own font, in the page font's style.
+  wxFont shown = PanelWindow->GetFont();
+  if (!shown.IsOk()) shown = FontOf(font);
   if (!shown.IsOk()) return;
+  shown.SetWeight(font.Weight >= 600 ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+  shown.SetStyle(font.Italic != 0 ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL);
   item->Window->SetFont(shown);
   item->Window->Refresh();
 }
@@ -1178,6 +1197,7 @@ wxWindow* ActiveParent(wxWindow* owner) {
 
 int CWxDialogRunner::RunDialog(const DialogTemplate& dialogTemplate, IDialogHandler& handler) {
   if (wxTheApp == nullptr) return -1;
+  const wxWeakRef<wxWindow> focus = wxWindow::FindFocus();
   // Made before the dialog, so that it goes after it.
   std::unique_ptr<CWxDialogHost> host;
   wxDialog dialog(ActiveParent(Owner), wxID_ANY, Wx(dialogTemplate.Caption), wxDefaultPosition,
@@ -1233,5 +1253,7 @@ int CWxDialogRunner::RunDialog(const DialogTemplate& dialogTemplate, IDialogHand
     handler.BindWindow(nullptr);
     handler.SetInitialised(false);
   }
+  // The keys go back where they went before the dialog.
+  if (focus) focus->SetFocus();
   return result;
 }

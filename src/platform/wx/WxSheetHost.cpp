@@ -8,6 +8,7 @@
 #include <wx/propdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/weakref.h>
 
 #include "platform/DialogHost.h"
 #include "platform/WindowHost.h"
@@ -20,6 +21,8 @@ CWxSheetHost::~CWxSheetHost() = default;
 
 int CWxSheetHost::RunSheet(const std::string& caption, ISheetController& sheet, IWindowHost*) {
   if (Dialog != nullptr || sheet.PageCount() <= 0) return -1;
+  // The keys go back where they went before the sheet (the chart window) once it closes.
+  const wxWeakRef<wxWindow> focus = wxWindow::FindFocus();
   {
     wxPropertySheetDialog dialog(Owner, wxID_ANY, wxString::FromUTF8(caption));
     dialog.CreateButtons(wxOK | wxCANCEL | wxAPPLY | wxHELP);
@@ -82,6 +85,7 @@ int CWxSheetHost::RunSheet(const std::string& caption, ISheetController& sheet, 
     Sheet = nullptr;
   }
   Pages.clear();
+  if (focus) focus->SetFocus();
   return 0;
 }
 
