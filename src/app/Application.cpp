@@ -86,6 +86,7 @@ const char* StepNameOf(int command) {
     case kCmdDeleteSeries: return "Delete Series";
     case kCmdIncrementStacked: return "Increment Stacked Number";
     case kCmdDecrementStacked: return "Decrement Stacked Number";
+    case kCmdImportData: return "Import Data";
     default: return "Edit";
   }
 }

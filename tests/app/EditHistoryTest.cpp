@@ -272,6 +272,14 @@ const ChangeCase kChanges[] = {
     {"Decrement Stacked Number", kCmdNewStackedBar, nullptr,
      [](EditHistoryTest& t) { t.App.OnCommand(kCmdDecrementStacked); },
      "Decrement Stacked Number"},
+    {"Import Data", kCmdNewLine, nullptr,
+     [](EditHistoryTest& t) {
+       const std::string path = t.Dir.Path() + "/data.csv";
+       std::ofstream(path) << "Month,North,South\nJan,1.5,-2\nFeb,4,3\nMar,2,7\n";
+       t.Main.HostObject.ScriptFileAnswers({path});
+       t.App.OnCommand(kCmdImportData);
+     },
+     "Import Data"},
     {"rotation key", kCmdNewBar, nullptr,
      [](EditHistoryTest& t) { t.Key(VK_LEFT); }, "Rotate"},
     {"Delete key", kCmdNewPie, nullptr,
