@@ -80,7 +80,7 @@ inline constexpr AcceleratorResourceEntry kMainAccelerators[] = {
     {kAccelAlt, '?', kCmdAbout},
     {0, kAccelF1, kCmdHelp},
     {kAccelCtrl, 'Z', kCmdUndo},
-    {kAccelCtrl | kAccelShift, 'Z', kCmdRedo},
     {kAccelCtrl, 'Y', kCmdRedo},
+    {kAccelCtrl | kAccelShift, 'Z', kCmdRedo},
     {kAccelCtrl, '0', kCmdResetView},
 };

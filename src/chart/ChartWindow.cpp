@@ -401,6 +401,7 @@ int CChartWindow::OnLeftButtonDown(const WindowMessage& message) {
     if (HostPtr != nullptr && !MouseCaptured) HostPtr->CaptureMouse();
     MouseCaptured = true;
     StartBand(element->GetPixelRect());
+    BandStart = BandRect;
   }
   return 1;
 }
@@ -450,7 +451,9 @@ int CChartWindow::OnLeftButtonUp(const WindowMessage&) {
     return 1;
   }
   char change[kElementNameCapacity + 8] = "";
-  if (BandVisible && SelectedElement != nullptr && SelectedElement->IsKindOf(kClassElement)) {
+  // A click without a drag leaves the element where it is (placing it anew would only round).
+  if (BandVisible && SelectedElement != nullptr && SelectedElement->IsKindOf(kClassElement) &&
+      !(BandRect == BandStart)) {
     char name[kElementNameCapacity] = "";
     SelectedElement->GetName(name, sizeof name);
     // "Move Legend" reads better than "Move Legend Element".

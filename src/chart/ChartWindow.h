@@ -255,6 +255,8 @@ class CChartWindow : public ITextureReferences {
   // The button of a rotating drag (MK_MBUTTON, or MK_LBUTTON with Ctrl); 0 when none.
   uint32_t RotateButton = 0;
   unsigned RotateStartCount = 0;
+  // The band a left-button drag started with.
+  PixelRectangle BandStart;
   // While a snapshot is written or read: the window size it holds.
   bool Snapshotting = false;
   int SnapshotWidth = 0;

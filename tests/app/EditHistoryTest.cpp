@@ -411,6 +411,17 @@ TEST_F(EditHistoryTest, NewAndOpenStartANewHistory) {
   EXPECT_EQ(App.History().RedoCount(), 0u);
 }
 
+TEST_F(EditHistoryTest, AClickWithoutADragIsNoStep) {
+  for (int32_t typeId : {kClassLegendElement, kClassTitleElement}) {
+    int x = 0, y = 0;
+    Centre(typeId, x, y);
+    Send(Mouse(MessageKind::LeftButtonDown, x, y, MK_LBUTTON));
+    Send(Mouse(MessageKind::LeftButtonUp, x, y));
+  }
+  EXPECT_EQ(App.History().UndoCount(), 0u);
+  EXPECT_FALSE(Window()->GetModified());
+}
+
 // ---- Rotation -----------------------------------------------------------------------------------
 
 TEST_F(EditHistoryTest, RotationKeysWithinASecondMakeOneStep) {
