@@ -35,6 +35,7 @@ if(VELMAR_TESTS AND EXISTS ${CMAKE_SOURCE_DIR}/tests/wx)
     target_link_libraries(test_wx PRIVATE velmar_wx velmar_test_support)
     set_target_properties(test_wx PROPERTIES CROSSCOMPILING_EMULATOR "${VELMAR_TEST_LAUNCHER}")
     gtest_discover_tests(test_wx
+      NO_PRETTY_VALUES
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
       PROPERTIES ENVIRONMENT "${VELMAR_TEST_ENV}" RUN_SERIAL TRUE TIMEOUT 300
       DISCOVERY_TIMEOUT 60)

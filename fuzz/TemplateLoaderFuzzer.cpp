@@ -1,6 +1,6 @@
 // Arbitrary bytes as a template file, opened by a chart window on the off-screen surface (one
 // context for the whole run; nothing is drawn, so that a run makes hundreds of loads a second).
-// A file that opens is saved again; the saved file must open again (and, with
+// A file that opens is saved again (in memory); what it saved must open again (and, with
 // VELMAR_FUZZ_SAME_BYTES set, save to the same bytes once more). With VELMAR_FUZZ_DRAW set, a
 // file that opens is also drawn.
 #include <sys/stat.h>
@@ -18,6 +18,7 @@
 #include "base/Errors.h"
 #include "base/Paths.h"
 #include "chart/ChartWindow.h"
+#include "persist/Archive.h"
 #include "platform/WindowMessage.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/OffscreenSurface.h"
@@ -27,11 +28,6 @@ namespace {
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 struct LoaderFixture {
   LoaderFixture() {
     char pattern[] = "/tmp/velmar-fuzz-XXXXXX";
@@ -40,8 +36,6 @@ struct LoaderFixture {
     SetProgramDirectory(Directory);
     mkdir((Directory + "/Templates").c_str(), 0755);
     Input = Directory + "/Templates/input.kpx";
-    Saved = Directory + "/Templates/saved.kpx";
-    Again = Directory + "/Templates/again.kpx";
     SetFocusHost(&Host);
     Surface = std::make_unique<COffscreenSurface>(kWidth, kHeight);
     Window = std::make_unique<CChartWindow>(Surface.get(), &Host);
@@ -54,8 +48,20 @@ struct LoaderFixture {
   CHeadlessHost Host;
   std::unique_ptr<COffscreenSurface> Surface;
   std::unique_ptr<CChartWindow> Window;
-  std::string Directory, Input, Saved, Again;
+  std::string Directory, Input;
 };
+
+// The window's contents as a template stores them (without the file's leading marker); empty
+// when the store fails.
+std::vector<uint8_t> Stored(CChartWindow& window) {
+  CMemoryArchive archive(4096);
+  archive.SetSaveAll(1);
+  if (window.SerializeContents(archive) != ERR_SUCCESS) return {};
+  std::vector<uint8_t> bytes(archive.WrittenBytes());
+  archive.Rewind(false);
+  archive.Read(bytes.data(), bytes.size());
+  return bytes;
+}
 
 void Paint(CChartWindow& window) {
   WindowMessage paint;
@@ -89,20 +95,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static const bool draw = std::getenv("VELMAR_FUZZ_DRAW") != nullptr;
   if (draw) Paint(window);
-  if (window.TransferTemplate(1, 1, f.Saved.c_str()) != ERR_SUCCESS) return 0;  // e.g. no space
-  const std::vector<uint8_t> saved = ReadFile(f.Saved);
+  // Saved and opened again in memory: the save path itself (files, fsync) is not what is fuzzed.
+  const std::vector<uint8_t> saved = Stored(window);
+  if (saved.empty()) return 0;
   window.Reset(kResetAll);
-  if (const int again = window.TransferTemplate(0, 1, f.Saved.c_str()); again != ERR_SUCCESS) {
-    std::fprintf(stderr, "a saved template does not open again: %d %s\n", again,
-                 GetErrorString(again));
-    std::abort();
+  {
+    CMemoryArchive archive(4096);
+    archive.Write(saved.data(), saved.size());
+    archive.Rewind(false);
+    archive.SetSaveAll(1);
+    if (const int again = window.SerializeContents(archive); again != ERR_SUCCESS) {
+      std::fprintf(stderr, "a saved template does not open again: %d %s\n", again,
+                   GetErrorString(again));
+      std::abort();
+    }
   }
   // Byte for byte the same after one more open and save: only on request, as data elements are
   // numbered anew by each draw.
   static const bool sameBytes = std::getenv("VELMAR_FUZZ_SAME_BYTES") != nullptr;
   if (draw) Paint(window);
-  if (sameBytes && window.TransferTemplate(1, 1, f.Again.c_str()) == ERR_SUCCESS &&
-      ReadFile(f.Again) != saved) {
+  if (sameBytes && Stored(window) != saved) {
     std::fprintf(stderr, "a template saves differently after one more open and save\n");
     std::abort();
   }

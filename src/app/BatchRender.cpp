@@ -1,5 +1,6 @@
 #include "app/BatchRender.h"
 
+#include <malloc.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr const char* kProgram = "velmar-render";
 constexpr int kBarWidth = 30;
+
 
 std::string Lower(std::string text) {
   for (char& c : text)
@@ -334,6 +336,10 @@ CBatchRenderer::CBatchRenderer()
     : Host(std::make_unique<CHeadlessHost>()),
       Surface(std::make_unique<COffscreenSurface>(800, 600)) {
   SetFocusHost(Host.get());
+  // Every picture needs the same few large buffers: kept in the heap rather than mapped and
+  // unmapped for each job, they are not faulted in and cleared by the system over and over.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
 }
 
 CBatchRenderer::~CBatchRenderer() {
@@ -345,26 +351,25 @@ bool CBatchRenderer::Render(const BatchJob& job, std::string& reason) {
   reason.clear();
   Host->ClearRecords();
   Host->SetClientRect(ClientRect{0, 0, job.Width, job.Height});
-  const std::string templatePath = AbsolutePath(job.Template);
   const std::string outPath = AbsolutePath(job.Out);
   PictureFormat format;
   if (!PictureFormatFromPath(outPath, format)) {
     reason = "the output file must end in .bmp, .jpg or .jpeg";
     return false;
   }
+  const std::string templatePath = AbsolutePath(job.Template);
   auto window = std::make_unique<CChartWindow>(nullptr, Host.get());
   if (!window->SetupGL(kDrawingModeGL)) {
     reason = GetErrorString(ERR_FAILED);
     return false;
   }
   if (window->TransferTemplate(0, 1, templatePath.c_str()) != ERR_SUCCESS) {
-    reason = job.Template + ": ";
-    if (Host->Messages().empty())
-      reason += GetErrorString(GetLastErrorCode());
-    else
-      reason += OneLine(Host->Messages().back().Text);
+    reason = job.Template + ": " +
+             (Host->Messages().empty() ? std::string(GetErrorString(GetLastErrorCode()))
+                                       : OneLine(Host->Messages().back().Text));
     return false;
   }
+  Host->SetClientRect(ClientRect{0, 0, job.Width, job.Height});
   if (!job.Data.empty()) {
     std::string message;
     if (!ImportCsvFile(*window, AbsolutePath(job.Data), message)) {

@@ -10,8 +10,9 @@
 #include <string_view>
 #include <vector>
 
-class COffscreenSurface;
+class CChartWindow;
 class CHeadlessHost;
+class COffscreenSurface;
 
 constexpr int kMaxBatchWorkers = 256;
 
@@ -36,6 +37,8 @@ bool ParseBatchJobs(std::string_view text, std::vector<BatchJob>& jobs, std::str
 std::vector<BatchJob> ShardJobs(const std::vector<BatchJob>& jobs, int index, int count);
 
 // Renders jobs one after another into one off-screen surface (one GL context for all of them).
+// Every job opens its template afresh: a chart window keeps layout state from its last drawing (the
+// legend sizes itself to its rows), and a job's picture must be the one a run of its own makes.
 class CBatchRenderer {
  public:
   CBatchRenderer();

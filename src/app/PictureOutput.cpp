@@ -31,8 +31,8 @@ int Export(CChartWindow& window, const std::string& path, PictureFormat format, 
            int height, int quality, COffscreenSurface* shared) {
   const bool jpeg = format == PictureFormat::Jpeg;
   const int loss = 100 - quality;
-  return shared != nullptr ? ExportImageOn(*shared, window, path.c_str(), width, height, jpeg, loss)
-                           : ExportImage(window, path.c_str(), width, height, jpeg, loss);
+  if (shared == nullptr) return ExportImage(window, path.c_str(), width, height, jpeg, loss);
+  return ExportImageOn(*shared, window, path.c_str(), width, height, jpeg, loss);
 }
 
 // The picture through a temporary file (the codecs write files) onto the stream.

@@ -115,8 +115,8 @@ void PrintRenderUsage(std::ostream& out) {
   out << "Usage: " << kProgram
       << " --type TYPE | --template FILE.kpx [--size WxH] [--rotate X,Y,Z]\n"
          "       [--data FILE.csv] [--out FILE.bmp|FILE.jpg|- [--format F] [--quality Q]]\n"
-         "       [--save-template FILE.kpx]\n"
-         "   or: " << kProgram << " --batch JOBS.csv [--jobs N] [--shard I/N]\n"
+         "       [--save-template FILE.kpx] [--home DIR]\n"
+         "   or: " << kProgram << " --batch JOBS.csv [--jobs N] [--shard I/N] [--home DIR]\n"
          "\n"
          "Builds the default chart of TYPE from the editor's sample data, or opens a template,\n"
          "and saves it as a picture and/or as a template.\n"
@@ -136,6 +136,9 @@ void PrintRenderUsage(std::ostream& out) {
          "                   optionally size, scale, rotate) in one process\n"
          "  --jobs N         with --batch: N worker processes\n"
          "  --shard I/N      with --batch: only every N-th job, starting at job I (0-based)\n"
+         "  --home DIR       the program directory with Templates/ and Textures/ (default: the\n"
+         "                   editor's, $VELMAR_HOME or $XDG_DATA_HOME/velmar, when it exists;\n"
+         "                   otherwise the current directory)\n"
          "  --help           this text\n"
          "\n"
          "Exit status: 0 done, 1 the chart or picture could not be made, 2 bad arguments.\n";
@@ -167,7 +170,7 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
                        option == "--out" || option == "--quality" || option == "--template" ||
                        option == "--save-template" || option == "--data" ||
                        option == "--format" || option == "--batch" || option == "--jobs" ||
-                       option == "--shard";
+                       option == "--shard" || option == "--home";
     if (!known) {
       error = "unknown argument '" + args[i] + "'";
       return false;
@@ -241,8 +244,10 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
       }
       options.ShardIndex = static_cast<int>(index);
       options.ShardCount = static_cast<int>(count);
-    } else if (option == "--template" || option == "--save-template") {
-      std::string& target = option == "--template" ? options.Template : options.SaveTemplate;
+    } else if (option == "--template" || option == "--save-template" || option == "--home") {
+      std::string& target = option == "--template"   ? options.Template
+                            : option == "--home"     ? options.Home
+                                                     : options.SaveTemplate;
       if (!target.empty() || value.empty()) {
         error = value.empty() ? option + " needs a file name" : option + " given twice";
         return false;
@@ -310,6 +315,27 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
   return true;
 }
 
+std::string RenderProgramDirectory(const RenderOptions& options) {
+  if (!options.Home.empty())
+    return DirectoryExists(options.Home.c_str()) ? CommandLinePath(options.Home) : std::string();
+  // The directory scripts/prepare-program-dir makes and the editor is started in.
+  auto variable = [](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value != nullptr ? value : "");
+  };
+  std::string editorHome = variable("VELMAR_HOME");
+  if (editorHome.empty()) {
+    std::string data = variable("XDG_DATA_HOME");
+    if (data.empty()) {
+      const std::string home = variable("HOME");
+      data = (home.empty() ? std::string(".") : home) + "/.local/share";
+    }
+    editorHome = data + "/velmar";
+  }
+  if (DirectoryExists(editorHome.c_str())) return CommandLinePath(editorHome);
+  return CommandLinePath(".");
+}
+
 int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   RenderOptions options;
   std::string error;
@@ -322,6 +348,16 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     PrintRenderUsage(out);
     return kRenderExitOk;
   }
+  // Names are taken from the directory the command was started in.
+  for (std::string* path : {&options.Template, &options.SaveTemplate, &options.Out, &options.Data})
+    if (!path->empty() && *path != "-") *path = CommandLinePath(*path);
+  const std::string programDirectory = RenderProgramDirectory(options);
+  if (programDirectory.empty()) {
+    err << kProgram << ": --home " << options.Home << ": not a directory\n";
+    return kRenderExitUsage;
+  }
+  const std::string callersDirectory = ProgramDirectory();
+  SetProgramDirectory(programDirectory);
   if (!options.Batch.empty()) {
     BatchOptions batch;
     batch.JobsFile = options.Batch;
@@ -329,12 +365,10 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     batch.ShardIndex = options.ShardIndex;
     batch.ShardCount = options.ShardCount;
     batch.ProgressBar = &err == &std::cerr && isatty(STDERR_FILENO) != 0;
-    return RunBatch(batch, err);
+    const int batchExit = RunBatch(batch, err);
+    SetProgramDirectory(callersDirectory);
+    return batchExit;
   }
-  // Names are taken from the current directory as it is now: loading a texture by name enters
-  // the textures directory.
-  for (std::string* path : {&options.Template, &options.SaveTemplate, &options.Out, &options.Data})
-    if (!path->empty() && *path != "-") *path = CommandLinePath(*path);
 
   CHeadlessHost host;
   host.SetClientRect(ClientRect{0, 0, options.Width, options.Height});
@@ -410,5 +444,6 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
   for (const CHeadlessHost::ShownMessage& message : host.Messages())
     err << kProgram << ": " << message.Caption << ": " << message.Text << "\n";
   SetFocusHost(nullptr);
+  SetProgramDirectory(callersDirectory);
   return exitCode;
 }

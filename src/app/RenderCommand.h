@@ -32,6 +32,7 @@ struct RenderOptions {
   int Workers = 1;           // --jobs
   int ShardIndex = 0;        // --shard I/N
   int ShardCount = 1;
+  std::string Home;          // the program directory given with --home
 };
 
 // The chart type of a command-line name ("bar", "stacked-bar", ...); -1 for none.
@@ -40,5 +41,10 @@ int ChartTypeFromName(const std::string& name);
 bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& options,
                           std::string& error);
 void PrintRenderUsage(std::ostream& out);
+// The program directory (Templates/, Textures/) the renderer works in: --home when given;
+// otherwise the editor's, $VELMAR_HOME or else $XDG_DATA_HOME/velmar (~/.local/share/velmar
+// without XDG_DATA_HOME), when that directory exists; otherwise the current directory. Empty
+// when --home names no directory.
+std::string RenderProgramDirectory(const RenderOptions& options);
 // The whole command: exit code 0, 1 (an operation failed; its text on err) or 2 (bad arguments).
 int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -386,9 +386,14 @@ int CChart::DrawChart(const PixelRectangle& windowRect, const DrawTarget* band) 
   }
   glClear(GL_DEPTH_BUFFER_BIT);
 
+  // The annotations are drawn after the rotated pass, from the matrix and lights the flat pass
+  // starts with.
+  glPushMatrix();
   CurrentPass = 1;
+  DrawingAnnotations = false;
   Render(PixelRect, GLRect);
 
+  glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT);
   glTranslated(0.0, 0.0, -6.0);
   SceneRectangle centreRect = GLRect;
   CChartObject* found = nullptr;
@@ -408,6 +413,19 @@ int CChart::DrawChart(const PixelRectangle& windowRect, const DrawTarget* band) 
 
   CurrentPass = 0;
   Render(PixelRect, GLRect);
+
+  // Title, notes and legend over the scene, whatever the box's walls came in front of them: the
+  // depth buffer starts again (inside the scissor box) and only the annotations draw, in their
+  // own layer order.
+  glPopAttrib();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glClear(GL_DEPTH_BUFFER_BIT);
+  CurrentPass = 1;
+  DrawingAnnotations = true;
+  Render(PixelRect, GLRect);
+  DrawingAnnotations = false;
+  CurrentPass = 0;
 
   if (Window->GetRenderMode() == kRenderPaint) {
     IGLSurface* surface = band != nullptr && band->Surface != nullptr ? band->Surface

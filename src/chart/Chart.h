@@ -150,6 +150,8 @@ class CChart : public CElementGroup {
   int32_t LayerCount = kDefaultLayerCount;
   // 1 while the flat pass is drawn, 0 during the rotated pass and at rest.
   int32_t CurrentPass = 0;
+  // True while the flat pass draws the annotations, after the rotated pass and over it.
+  bool DrawingAnnotations = false;
   float RotationX = 0.0f;
   float RotationY = 0.0f;
   float RotationZ = 0.0f;

@@ -214,7 +214,9 @@ int CChartWindow::DrawChartOf(CChart* chart, const DrawTarget* band) {
   else
     rect = GetClientRect();
   if (chart != nullptr) {
-    if (BandVisible) {
+    // A drag goes on through a redraw (the toolkit repaints when the tooltip over a bar goes away
+    // as the button is pressed): the hosts draw their band over the picture themselves.
+    if (BandVisible && !MouseCaptured) {
       if (HostPtr != nullptr) HostPtr->DrawBand(ToClientRect(BandRect));
       BandVisible = 0;
     }
@@ -400,8 +402,8 @@ int CChartWindow::OnLeftButtonDown(const WindowMessage& message) {
   if (element != nullptr && element->Movable) {
     if (HostPtr != nullptr && !MouseCaptured) HostPtr->CaptureMouse();
     MouseCaptured = true;
-    StartBand(element->GetPixelRect());
-    BandStart = BandRect;
+    BandStart = element->GetPixelRect();
+    StartBand(BandStart);
   }
   return 1;
 }
@@ -451,7 +453,7 @@ int CChartWindow::OnLeftButtonUp(const WindowMessage&) {
     return 1;
   }
   char change[kElementNameCapacity + 8] = "";
-  // A click without a drag leaves the element where it is (placing it anew would only round).
+  // A click (or a drag back to where it started) is no move: nothing changes, nothing is modified.
   if (BandVisible && SelectedElement != nullptr && SelectedElement->IsKindOf(kClassElement) &&
       !(BandRect == BandStart)) {
     char name[kElementNameCapacity] = "";

@@ -121,7 +121,8 @@ class CChartWindow : public ITextureReferences {
   // Clears the buffers and draws every chart (target: the paint rectangle and the surface to
   // present on; null for drawing without presenting elsewhere).
   void PaintAll(const DrawTarget* target);
-  // Erases a visible band, then draws the chart with the client rectangle. Returns the render mode.
+  // Erases a visible band (unless a drag holds it), then draws the chart with the client
+  // rectangle. Returns the render mode.
   int DrawChartOf(CChart* chart, const DrawTarget* band);
   // Takes the client rectangle again, resets the tooltip and asks for a repaint.
   void Refresh();
@@ -197,12 +198,15 @@ class CChartWindow : public ITextureReferences {
 
   // Template files (.kpx). Saves (storing 1) or opens (storing 0) a template; a null path asks
   // for one with a file dialog, a name without a directory is taken from the templates directory.
-  // A save replaces the file only when it was written completely. A failed load tells the user,
-  // and leaves the window empty. 0 or an error code.
+  // A save replaces the file only when it was written completely. A failed load tells the user
+  // (naming the file) and leaves the window empty, at the size it had. 0 or an error code.
   int TransferTemplate(int storing, int saveAll, const char* path);
   // Everything after the file marker: character size, version, window rectangle, charts and,
   // with save-all, the data sources.
   int SerializeContents(CChartArchive& archive);
+  // The window size a template being loaded holds (0 when none), applied once the load succeeded.
+  int LoadedWindowWidth = 0;
+  int LoadedWindowHeight = 0;
 
   // Texture table operations.
   int AcquireTexture(const char* name) override;
@@ -229,6 +233,7 @@ class CChartWindow : public ITextureReferences {
   float RotationStep = 5.0f;
   int MoveMode = 1;  // 1: dragging moves; 0: dragging sizes
   PixelRectangle BandRect;
+  PixelRectangle BandStart;  // the band when the button went down: a click moves nothing
   int BandVisible = 0;
   int LastCursor[2] = {0, 0};
   CElement* SelectedElement = nullptr;
@@ -255,8 +260,6 @@ class CChartWindow : public ITextureReferences {
   // The button of a rotating drag (MK_MBUTTON, or MK_LBUTTON with Ctrl); 0 when none.
   uint32_t RotateButton = 0;
   unsigned RotateStartCount = 0;
-  // The band a left-button drag started with.
-  PixelRectangle BandStart;
   // While a snapshot is written or read: the window size it holds.
   bool Snapshotting = false;
   int SnapshotWidth = 0;

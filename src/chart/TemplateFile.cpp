@@ -48,6 +48,18 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
+// What a failed load tells the user: the template's file name, and when its contents were read,
+// that it is damaged; then the error's own text (often too technical to stand alone).
+std::string LoadFailureText(const std::string& path, bool contentsRead, int code) {
+  const std::string error = GetErrorString(code);
+  if (path.empty()) return error;
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (!contentsRead) return "The template " + name + " could not be opened.\n\n" + error;
+  return "The template " + name + " could not be opened: it is damaged or not a template.\n\n" +
+         error;
+}
+
 }  // namespace
 
 int CChartWindow::TransferTemplate(int storing, int saveAll, const char* path) {
@@ -55,13 +67,16 @@ int CChartWindow::TransferTemplate(int storing, int saveAll, const char* path) {
   const bool store = storing != 0;
 
   bool dialogCancelled = false;
+  std::string chosen;
+  bool contentsRead = false;
+  LoadedWindowWidth = LoadedWindowHeight = 0;
   auto fail = [&](int code) {
     if (!store) {
       Reset(kResetAll);
       if (!dialogCancelled) {
         IWindowHost& host = HostPtr != nullptr ? *HostPtr : FocusHost();
-        host.MessageBox(GetErrorString(code), kProgramCaption, MessageButtons::Ok,
-                        MessageIcon::Error);
+        host.MessageBox(LoadFailureText(chosen, contentsRead, code), kProgramCaption,
+                        MessageButtons::Ok, MessageIcon::Error);
       }
     }
     return code;
@@ -72,7 +87,6 @@ int CChartWindow::TransferTemplate(int storing, int saveAll, const char* path) {
   const bool fromTemplates = path == nullptr || !IsPathWithDir(path);
   if (fromTemplates && !DirectoryExists(templates.c_str())) return fail(ERR_NO_TEMPLATE_DIR);
 
-  std::string chosen;
   if (path != nullptr) {
     // A longer name would be cut to another file's name.
     if (std::strlen(path) >= kPathCapacity) return fail(ERR_FILE_NOT_FOUND);
@@ -112,6 +126,7 @@ int CChartWindow::TransferTemplate(int storing, int saveAll, const char* path) {
     const bool opened = store ? archive.OpenDescriptor(replacement.Descriptor(), kMinArchiveCapacity)
                               : archive.Open(resolved.c_str(), kMinArchiveCapacity);
     if (!opened) return fail(ERR_FILE_NOT_FOUND);
+    contentsRead = true;
     archive.SetPropertiesOnly(0);
     archive.SetSaveAll(saveAll);
     ActivateToolTip(0);
@@ -126,6 +141,9 @@ int CChartWindow::TransferTemplate(int storing, int saveAll, const char* path) {
   if (result == ERR_SUCCESS && store) result = replacement.Commit();
 
   if (result == ERR_SUCCESS) {
+    // The window takes the stored size only now: a failed load leaves it as it was.
+    if (!store && HostPtr != nullptr && LoadedWindowWidth > 0)
+      HostPtr->ResizeClient(LoadedWindowWidth, LoadedWindowHeight);
     ActivateToolTip(toolTipWasActive);
     return ERR_SUCCESS;
   }
@@ -169,9 +187,10 @@ int CChartWindow::SerializeContents(CChartArchive& archive) {
   } else if (!store && !archive.HasFailed()) {
     const int64_t width = static_cast<int64_t>(rect[2]) - rect[0];
     const int64_t height = static_cast<int64_t>(rect[3]) - rect[1];
-    if (HostPtr != nullptr && width > 0 && height > 0 && width <= kMaxWindowSide &&
-        height <= kMaxWindowSide)
-      HostPtr->ResizeClient(static_cast<int>(width), static_cast<int>(height));
+    if (width > 0 && height > 0 && width <= kMaxWindowSide && height <= kMaxWindowSide) {
+      LoadedWindowWidth = static_cast<int>(width);
+      LoadedWindowHeight = static_cast<int>(height);
+    }
   }
 
   // Charts. A load reads its records into the charts it creates.

@@ -1,7 +1,7 @@
 #include "chart/TextureTable.h"
 
 #include <GL/gl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -32,6 +32,22 @@ CTextureTable::~CTextureTable() = default;
 void CTextureTable::SetRenderer(CGLRenderer* renderer) { RendererPtr = renderer; }
 
 void CTextureTable::SetTexturesDirectory(const std::string& directory) { Directory = directory; }
+
+bool CTextureTable::IdentifyFile(const std::string& directory, const std::string& name,
+                                 UnreadableFile& file) {
+  // Looked up as the picture loader looks it up; a file name beginning with '.' is never read.
+  const size_t slash = name.rfind('/');
+  if (name.compare(slash == std::string::npos ? 0 : slash + 1, 1, ".") == 0) return false;
+  file.Path = FindFileNoCase(directory, name);
+  struct stat st;
+  if (file.Path.empty() || stat(file.Path.c_str(), &st) != 0) return false;
+  file.Device = st.st_dev;
+  file.Inode = st.st_ino;
+  file.Size = static_cast<unsigned long long>(st.st_size);
+  file.Modified = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+  file.Changed = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+  return true;
+}
 
 bool CTextureTable::GlCapable() const { return RendererPtr && RendererPtr->IsGLCapable(); }
 
@@ -71,19 +87,27 @@ int CTextureTable::AcquireTexture(const char* name) {
   if (!slot) return 0;
   FreeEntry(*slot);
 
-  if (!IsPathWithDir(lowered.c_str())) {
-    if (!DirectoryExists(Directory.c_str())) {
-      SetLastErrorCode(ERR_NO_TEXTURE_DIR);
-      return 0;
-    }
-    if (!Directory.empty() && chdir(Directory.c_str()) != 0) {
-      SetLastErrorCode(ERR_NO_TEXTURE_DIR);
-      return 0;
-    }
+  // A bare name is taken from the textures directory; the current directory is never changed.
+  const bool bare = !IsPathWithDir(lowered.c_str());
+  if (bare && !DirectoryExists(Directory.c_str())) {
+    SetLastErrorCode(ERR_NO_TEXTURE_DIR);
+    return 0;
   }
 
-  std::unique_ptr<RgbImage> image = RendererPtr->LoadTextureImage(lowered.c_str());
-  if (!image) return 0;
+  // A picture that could not be read has told the user so once; unchanged, it fails quietly.
+  const std::string directory = bare ? Directory : std::string();
+  UnreadableFile file;
+  const bool exists = IdentifyFile(directory, lowered, file);
+  if (exists && std::find(Unreadable.begin(), Unreadable.end(), file) != Unreadable.end()) return 0;
+
+  std::unique_ptr<RgbImage> image = RendererPtr->LoadTextureImage(lowered.c_str(), directory);
+  if (!image) {
+    if (exists) {
+      std::erase_if(Unreadable, [&](const UnreadableFile& old) { return old.Path == file.Path; });
+      Unreadable.push_back(file);
+    }
+    return 0;
+  }
 
   GLuint id = 0;
   RendererPtr->UploadTexture(image.get(), id, GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_REPEAT);

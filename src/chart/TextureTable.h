@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "render/RgbImage.h"
 
@@ -49,11 +50,24 @@ class CTextureTable {
     char Name[kNameCapacity] = {};
     std::unique_ptr<RgbImage> Image;
   };
+  // A picture file that could not be read, as it was then: it is not read (and its message not
+  // shown) again until the file changes.
+  struct UnreadableFile {
+    std::string Path;
+    unsigned long long Device = 0, Inode = 0, Size = 0;
+    long long Modified = 0, Changed = 0;  // nanoseconds
+    bool operator==(const UnreadableFile&) const = default;
+  };
+  // The file a picture name stands for, looked up in directory ("" = the current one) as the
+  // picture loader does; false when there is none.
+  static bool IdentifyFile(const std::string& directory, const std::string& name,
+                           UnreadableFile& file);
   bool GlCapable() const;
   void FreeEntry(Entry& entry);
 
   CGLRenderer* RendererPtr = nullptr;
   std::string Directory;
   Entry Entries[kEntryCount];
+  std::vector<UnreadableFile> Unreadable;
   int ListCounter = 1;
 };

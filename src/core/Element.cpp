@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/Errors.h"
+#include "base/Paths.h"
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
 #include "chart/ImageExport.h"
@@ -194,6 +195,7 @@ void CElement::DrawElement(const PixelRectangle& parentPixelRect,
   }
   if (renderer->DrawingMode < kDrawingModeGL) return;
   if (GetDrawPass() != Chart->CurrentPass) return;
+  if (Chart->CurrentPass == 1 && IsAnnotation() != Chart->DrawingAnnotations) return;
 
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   BindTexture(renderer);
@@ -379,6 +381,7 @@ void CElement::SavePicture(bool asJpeg) {
   FileDialogRequest request;
   request.Save = true;
   request.OverwritePrompt = true;
+  request.InitialDirectory = ProgramDirectory();
   if (asJpeg) {
     request.DefaultExtension = "jpg";
     request.Filters = {{"JPEG Files (*.jpg, *jpeg)", "*.jpg; *.jpeg"}};

@@ -75,6 +75,8 @@ class CElement : public CChartNode, public IPageOwner {
   virtual void GetTextColor(float& r, float& g, float& b) const;
   virtual void SetDrawPass(int32_t pass);
   virtual int32_t GetDrawPass() const;
+  // Title, notes and legend: flat elements drawn over the rotated 3D scene, never hidden by it.
+  virtual bool IsAnnotation() const { return false; }
   // Appends the base items: the name (default, checked), Properties, Switch to size/move (movable
   // elements), Copy, Paste, Print, Save as bitmap, Save as jpeg, Get another element.
   virtual void BuildContextMenu(CPopupMenu& menu);

@@ -50,13 +50,17 @@ void CSurfaceSeriesGroup::ApplyDefaultStyle() {
   CDataSource* source = GetDataSource();
   if (source == nullptr || Chart == nullptr) return;
   char name[1024] = "";
-  if (!Chart->FindBitmapFile(0, name, sizeof name)) return;
+  const bool found = Chart->FindBitmapFile(0, name, sizeof name);
   int seriesCount = 0;
   source->GetSeriesCount(seriesCount, 1);
   for (int s = 0; s < seriesCount; ++s) {
     // Every series holds its own reference to the picture, as loading a template gives it.
     int32_t texture = 0;
-    SetTextureByName(Chart, texture, name);
+    if (found) SetTextureByName(Chart, texture, name);
+    if (texture == 0) {
+      ApplyDefaultColor(*source, s);
+      continue;
+    }
     int oldTexture = 0;
     if (source->SetSeriesTexture(s, texture, oldTexture) != 0) {
       ReleaseTexture(texture);

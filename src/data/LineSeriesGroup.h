@@ -33,7 +33,8 @@ class CSurfaceSeriesGroup : public CAreaSeriesGroup {
 
   bool IsKindOf(int32_t classId) const override;
   int32_t GetDataElementType() const override;
-  // Every series gets the texture of the first picture of the textures directory; nothing when
-  // there is none.
+  // Every series gets the texture of the last picture of the textures directory (in name order)
+  // over its white; a series whose picture cannot be had gets a random light colour instead, so
+  // the surface never stands white on white.
   void ApplyDefaultStyle() override;
 };

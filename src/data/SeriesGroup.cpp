@@ -307,12 +307,14 @@ void CSeriesGroup::ApplyDefaultStyle() {
   if (source == nullptr) return;
   int count = 0;
   source->GetSeriesCount(count, 1);
-  for (int s = 0; s < count; ++s) {
-    const auto r = static_cast<uint8_t>(127 + std::rand() % 128);
-    const auto g = static_cast<uint8_t>(127 + std::rand() % 128);
-    const auto b = static_cast<uint8_t>(127 + std::rand() % 128);
-    source->SetSeriesColorB(s, r, g, b);
-  }
+  for (int s = 0; s < count; ++s) ApplyDefaultColor(*source, s);
+}
+
+void CSeriesGroup::ApplyDefaultColor(CDataSource& source, int s) {
+  const auto r = static_cast<uint8_t>(127 + std::rand() % 128);
+  const auto g = static_cast<uint8_t>(127 + std::rand() % 128);
+  const auto b = static_cast<uint8_t>(127 + std::rand() % 128);
+  source.SetSeriesColorB(s, r, g, b);
 }
 
 void CSeriesGroup::ResetStyle() { ApplyDefaultStyle(); }

@@ -122,6 +122,8 @@ class CSeriesGroup : public CElementGroup {
   float LabelHeight = 10.0f;
 
  protected:
+  // A random light colour for series s.
+  static void ApplyDefaultColor(CDataSource& source, int s);
   // Picking or painting with a GL scene object in a GL drawing mode.
   bool CanDrawScene() const;
   bool IsPicking() const;

@@ -20,6 +20,7 @@ class CLegendElement : public CStringElement {
 
   int Serialize(CChartArchive& ar) override;
   bool IsKindOf(int32_t classId) const override;
+  bool IsAnnotation() const override { return true; }
   // Font height 16.
   void Initialize() override;
   void EnablePages() override;

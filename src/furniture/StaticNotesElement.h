@@ -15,6 +15,7 @@ class CStaticNotesElement : public CStringElement {
 
   int Serialize(CChartArchive& ar) override;
   bool IsKindOf(int32_t classId) const override;
+  bool IsAnnotation() const override { return true; }
   // Font height 24.
   void Initialize() override;
   int DisablePages() override;

@@ -12,6 +12,7 @@ class CTitleElement : public CStringElement {
                 CChart* chart);
 
   bool IsKindOf(int32_t classId) const override;
+  bool IsAnnotation() const override { return true; }
   void EnablePages() override;
   void BindTexture(CGLRenderer* renderer) override;
   // Error 4 without a data source.

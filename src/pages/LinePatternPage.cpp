@@ -93,13 +93,13 @@ bool DefaultPatternFlags(int item, int flags[kLinePatternPositions]) {
 }
 
 void PatternToFlags(uint32_t pattern, int flags[kLinePatternPositions]) {
-  for (int i = 0; i < kLinePatternPositions; ++i) flags[i] = (pattern >> (15 - i)) & 1;
+  for (int i = 0; i < kLinePatternPositions; ++i) flags[i] = (pattern >> i) & 1;
 }
 
 uint32_t PatternFromFlags(const int flags[kLinePatternPositions]) {
   uint32_t pattern = 0;
   for (int i = 0; i < kLinePatternPositions; ++i) {
-    if (flags[i]) pattern |= 1u << (15 - i);
+    if (flags[i]) pattern |= 1u << i;
   }
   return pattern;
 }

@@ -24,7 +24,9 @@ const char* DefaultPatternName(int item);  // null outside 0 .. 4
 // Sets the 16 flags of a default pattern; false (flags unchanged) for no such item.
 bool DefaultPatternFlags(int item, int flags[kLinePatternPositions]);
 
-// An element's 16-bit stipple as flags, most significant bit first, and back.
+// An element's 16-bit stipple as flags and back: flag i is bit i, the bit GL uses i-th along a
+// line from its first vertex, so the buttons and the preview read left to right as a line drawn
+// from left to right shows.
 void PatternToFlags(uint32_t pattern, int flags[kLinePatternPositions]);
 uint32_t PatternFromFlags(const int flags[kLinePatternPositions]);
 

@@ -512,6 +512,7 @@ void CTexturePage::ImportTexture() {
   IDialogHost& host = *Window;
   FileDialogRequest request;
   request.Title = "Import Picture File";
+  request.InitialDirectory = ProgramDirectory();
   request.Filters = {{"Windows Bitmap (*.bmp)", "*.bmp"},
                      {"JPEG File Interchange Format (*.jpg;*.jpeg)", "*.jpg;*.jpeg"},
                      {"All Files (*.bmp;*.jpg;*.jpeg)", "*.bmp;*.jpg;*.jpeg"}};

@@ -402,13 +402,13 @@ std::unique_ptr<RgbImage> LoadBmpAsRgb(const char* path) {
   return nullptr;
 }
 
-std::unique_ptr<RgbImage> LoadTextureFile(const char* name) {
+std::unique_ptr<RgbImage> LoadTextureFile(const char* name, const std::string& directory) {
   if (!name) return nullptr;
   std::string wanted(name);
   size_t slash = wanted.rfind('/');
   std::string leaf = slash == std::string::npos ? wanted : wanted.substr(slash + 1);
   std::string path;
-  if (!leaf.empty() && leaf[0] != '.') path = FindFileNoCase("", wanted);
+  if (!leaf.empty() && leaf[0] != '.') path = FindFileNoCase(directory, wanted);
   if (path.empty()) {
     SetExtendedError(("Texture " + wanted + " not found.").c_str(), ERR_TEXTURE_NOT_FOUND);
     return nullptr;

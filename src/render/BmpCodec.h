@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "render/RgbImage.h"
 
@@ -35,7 +36,8 @@ std::unique_ptr<RgbImage> ReadBmpFile(const char* path, BmpReadResult& result);
 // host and give null.
 std::unique_ptr<RgbImage> LoadBmpAsRgb(const char* path);
 
-// Loads a texture picture by name, relative to the current directory. The file is looked up with
-// the case of each path component ignored; a name whose file part begins with '.' counts as
-// missing. A missing file records error 35 with "Texture <name> not found." and gives null.
-std::unique_ptr<RgbImage> LoadTextureFile(const char* name);
+// Loads a texture picture by name, relative to `directory` (the current directory when empty; an
+// absolute name ignores it). The file is looked up with the case of each path component ignored;
+// a name whose file part begins with '.' counts as missing. A missing file records error 35 with
+// "Texture <name> not found." and gives null.
+std::unique_ptr<RgbImage> LoadTextureFile(const char* name, const std::string& directory = "");

@@ -137,8 +137,9 @@ bool CGLRenderer::Project(double x, double y, double z, int& wx, int& wy, double
   return true;
 }
 
-std::unique_ptr<RgbImage> CGLRenderer::LoadTextureImage(const char* name) {
-  return LoadTextureFile(name);
+std::unique_ptr<RgbImage> CGLRenderer::LoadTextureImage(const char* name,
+                                                        const std::string& directory) {
+  return LoadTextureFile(name, directory);
 }
 
 bool CGLRenderer::UploadTexture(const RgbImage* image, GLuint& id, GLint magFilter,

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "render/Colors.h"
 #include "render/RgbImage.h"
@@ -70,7 +71,7 @@ class CGLRenderer : public CRenderer {
   bool Project(double x, double y, double z, int& wx, int& wy, double& wz);
 
   // Textures.
-  std::unique_ptr<RgbImage> LoadTextureImage(const char* name);
+  std::unique_ptr<RgbImage> LoadTextureImage(const char* name, const std::string& directory = "");
   // Uploads into texture id (generated when 0). False for a missing or inconsistent image.
   bool UploadTexture(const RgbImage* image, GLuint& id, GLint magFilter, GLint minFilter,
                      GLint wrapS, GLint wrapT);

@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -115,6 +117,90 @@ TEST_F(RenderCommandTest, AFailedExportExitsWithOneAndTheErrorText) {
   const RenderRun run = Render({"--type", "line", "--size", "64x48", "--out", Dir + "/no/such/dir.bmp"});
   EXPECT_EQ(run.Code, kRenderExitFailed);
   EXPECT_NE(run.Err.find("Can't create file."), std::string::npos) << run.Err;
+}
+
+// Sets an environment variable (or unsets it, for null) until the end of the scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : Name(name) {
+    if (const char* old = std::getenv(name)) Saved = old, HadValue = true;
+    if (value != nullptr)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedVariable() {
+    if (HadValue)
+      setenv(Name.c_str(), Saved.c_str(), 1);
+    else
+      unsetenv(Name.c_str());
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::string Name;
+  std::string Saved;
+  bool HadValue = false;
+};
+
+// The program directory: --home; else the editor's ($VELMAR_HOME, else $XDG_DATA_HOME/velmar,
+// else ~/.local/share/velmar) when it exists; else the current directory.
+TEST_F(RenderCommandTest, TheProgramDirectoryIsHomeElseTheEditorsElseTheCurrentOne) {
+  for (const char* sub : {"/given", "/velmar-home", "/xdg/velmar", "/home/.local/share/velmar"})
+    ASSERT_TRUE(std::filesystem::create_directories(Dir + sub));
+  char cwd[PATH_MAX] = "";
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  const std::string here = std::filesystem::path(std::string(cwd) + "/.").lexically_normal();
+  struct Case {
+    const char* Name;
+    std::string Home, VelmarHome, XdgDataHome, UserHome;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {"--home first", Dir + "/given", Dir + "/velmar-home", "", "", Dir + "/given"},
+      {"VELMAR_HOME", "", Dir + "/velmar-home", Dir + "/xdg", "", Dir + "/velmar-home"},
+      {"XDG_DATA_HOME", "", "", Dir + "/xdg", Dir + "/home", Dir + "/xdg/velmar"},
+      {"HOME", "", "", "", Dir + "/home", Dir + "/home/.local/share/velmar"},
+      {"a VELMAR_HOME that is not there", "", Dir + "/none", "", Dir + "/home", here},
+      {"no editor directory", "", "", Dir + "/none", Dir + "/home", here},
+      {"--home that is not there", Dir + "/none", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto orNull = [](const std::string& v) { return v.empty() ? nullptr : v.c_str(); };
+    ScopedVariable velmar("VELMAR_HOME", orNull(c.VelmarHome));
+    ScopedVariable xdg("XDG_DATA_HOME", orNull(c.XdgDataHome));
+    ScopedVariable home("HOME", orNull(c.UserHome));
+    RenderOptions options;
+    options.Home = c.Home;
+    EXPECT_EQ(RenderProgramDirectory(options), c.Expected);
+  }
+  const RenderRun run = Render({"--type", "bar", "--out", Dir + "/x.bmp", "--home", Dir + "/none"});
+  EXPECT_EQ(run.Code, kRenderExitUsage);
+  EXPECT_NE(run.Err.find("not a directory"), std::string::npos) << run.Err;
+}
+
+// The default surface asks for a picture of the textures directory; where there is none it shows
+// in its series colours instead of white on white.
+TEST_F(RenderCommandTest, ASurfaceWithoutItsPictureShowsItsSeriesColours) {
+  ASSERT_TRUE(std::filesystem::create_directories(Dir + "/empty/Textures"));
+  const std::string bmp = Dir + "/surface.bmp";
+  const RenderRun run =
+      Render({"--type", "surface", "--home", Dir + "/empty", "--size", "200x150", "--out", bmp});
+  ASSERT_EQ(run.Code, kRenderExitOk) << run.Err;
+  auto picture = LoadBmpAsRgb(bmp.c_str());
+  ASSERT_NE(picture, nullptr);
+  // Light random colours, lit: pixels that are neither grey (a white surface in white light) nor
+  // the blue of lines and texts cover a good part of the box.
+  int coloured = 0;
+  for (size_t i = 0; i + 2 < picture->Pixels.size(); i += 3) {
+    const int r = picture->Pixels[i], g = picture->Pixels[i + 1], b = picture->Pixels[i + 2];
+    const int spread = std::max({r, g, b}) - std::min({r, g, b});
+    const bool blue = b > r + 60 && b > g + 60;
+    if (spread >= 6 && !blue) ++coloured;
+  }
+  EXPECT_GT(coloured, 200 * 150 / 50);
 }
 
 // The program itself, when it was built beside the tests.

@@ -74,8 +74,8 @@ TEST_F(RenderTemplateTest, RelativeNamesAreTakenFromTheCurrentDirectory) {
 }
 
 TEST_F(RenderTemplateTest, RelativeNamesStayInTheCurrentDirectoryWhenTexturesAreLoaded) {
-  // The default surface takes a picture of the program's Textures directory, and loading it
-  // enters that directory: the names given must still mean the directory the run started in.
+  // The default surface takes a picture of the program's Textures directory: the names given must
+  // still mean the directory the run started in.
   const std::string savedProgram = ProgramDirectory();
   SetProgramDirectory(Dir);
   std::filesystem::create_directory(Dir + "/Textures");

@@ -42,6 +42,9 @@ struct Expected {
   float RotX, RotY, RotZ;
 };
 
+// Shown by name in failure messages.
+void PrintTo(const Expected& expected, std::ostream* out) { *out << expected.Name; }
+
 constexpr float kX = 15.50409984588623f, kY = -14.477499961853027f, kZ = -3.967099905014038f;
 
 const Expected kDefaults[] = {

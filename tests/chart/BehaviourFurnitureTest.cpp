@@ -1,9 +1,10 @@
 // A bar-style chart without data series, painted and clicked through the window's messages: the
 // background, the twelve walls and the three grids are where the person sees them, a click on a
-// wall picks that wall, and the pick ids follow the drawing order, flat pass first.
+// wall picks that wall, and the pick ids follow the drawing order: background, box, annotations.
 #include <set>
 
 #include "BehaviourFixture.h"
+#include "furniture/StaticNotesElement.h"
 
 using namespace behaviour_test;
 
@@ -111,9 +112,9 @@ TEST_F(BehaviourFurnitureTest, TheThreeGridsAreDrawnOnTheirWalls) {
 }
 
 // One pick pass over the whole window shows every element in its pick colour: ids are handed out
-// in drawing order, the flat furniture first (background, legend, title), then the 3D group's
-// elements in list order.
-TEST_F(BehaviourFurnitureTest, PickIdsFollowTheDrawingOrderFlatPassFirst) {
+// in drawing order, the background first, then the 3D group's elements in list order, then the
+// annotations drawn over the scene (legend, title).
+TEST_F(BehaviourFurnitureTest, PickIdsFollowTheDrawingOrderBackgroundBoxAnnotations) {
   ASSERT_EQ(Paint(), 1);
   const BoxView view = CaptureBoxView();
   auto* legend = Find(kClassLegendElement);
@@ -128,18 +129,15 @@ TEST_F(BehaviourFurnitureTest, PickIdsFollowTheDrawingOrderFlatPassFirst) {
   glFinish();
   const std::vector<uint8_t> picture = Picture();
 
-  // Frame group: area (1), legend (2), title (3, drawing nothing without a data source).
+  // The background (1).
   EXPECT_EQ(At(picture, 2, 2), PickRgb(1));
-  int lx = 0, ly = 0;
-  Centre(legend->GetPixelRect(), lx, ly);
-  EXPECT_EQ(At(picture, lx, ly), PickRgb(2));
   EXPECT_EQ(At(picture, 200, 20), PickRgb(1)) << "the title has no face to pick without data";
 
-  // The 3D group: every element after the three flat ones, in its list order.
+  // The 3D group: every element after the background, in its list order.
   std::set<int> seen;
   int index = 0;
   for (CElement* element : Box()->ElementItems()) {
-    const int id = 4 + index++;
+    const int id = 2 + index++;
     if (element->TypeId != kClass3DAreaElement) continue;
     auto* wall = static_cast<C3DAreaElement*>(element);
     int x = 0, y = 0;
@@ -148,11 +146,51 @@ TEST_F(BehaviourFurnitureTest, PickIdsFollowTheDrawingOrderFlatPassFirst) {
     if (colour == PickRgb(id)) seen.insert(id);
   }
   EXPECT_EQ(seen.size(), 9u);
+  // Then legend and title (drawing nothing without a data source).
+  int lx = 0, ly = 0;
+  Centre(legend->GetPixelRect(), lx, ly);
+  EXPECT_EQ(At(picture, lx, ly), PickRgb(2 + index));
   EXPECT_EQ(GetPickCounter(), 3 + index);
 
   // The picture is back to normal at the next paint.
   ASSERT_EQ(Paint(), 1);
   EXPECT_EQ(ClientPixel(2, 2), kBackground);
+}
+
+// A note over the box is drawn over it, not hidden by the walls that come nearer the viewer than
+// its flat layer, and a click on it picks the note rather than the wall behind.
+TEST_F(BehaviourFurnitureTest, ANoteOverTheBoxIsSeenWholeAndPickedBeforeTheWalls) {
+  auto* frame = Find<CFurnitureGroup>(kClassFrameGroup);
+  ASSERT_NE(frame, nullptr);
+  CStaticNotesElement* note = frame->AddStaticNotes({0.25, 0.55, 0.6, 0.4}, "--- Static Notes ---");
+  ASSERT_NE(note, nullptr);
+  constexpr Rgb kText{255, 255, 255};  // no wall and not the background
+  note->SetTextColor(1.0f, 1.0f, 1.0f);
+  const PixelRectangle noteRect{100, 120, 220, 180};
+
+  // What the note shows with the box out of the way.
+  const RelativeRectangle boxPlace = Box()->RelRect;
+  Box()->RelRect = RelativeRectangle{5.0, 6.0, 6.0, 5.0};
+  ASSERT_EQ(Paint(), 1);
+  EXPECT_EQ(note->GetPixelRect(), noteRect);
+  const int alone = Count(kText, noteRect);
+  ASSERT_GT(alone, 100);
+
+  Box()->RelRect = boxPlace;
+  ASSERT_EQ(Paint(), 1);
+  int nonWall = 0;
+  for (int y = noteRect.Top; y < noteRect.Bottom; ++y)
+    for (int x = noteRect.Left; x < noteRect.Right; ++x)
+      if (WallOfColour(ClientPixel(x, y)) < 0 && ClientPixel(x, y) != kText) ++nonWall;
+  EXPECT_LT(nonWall, noteRect.Right - noteRect.Left) << "the note lies over the box";
+  int everywhere = 0;
+  EXPECT_EQ(Count(kText, noteRect, &everywhere), alone) << "every text pixel over the walls";
+  EXPECT_EQ(everywhere, alone);
+
+  int x = 0, y = 0;
+  Centre(noteRect, x, y);
+  EXPECT_EQ(Click(x, y), note);
+  EXPECT_EQ(Click(noteRect.Left + 3, noteRect.Bottom - 3), note);
 }
 
 }  // namespace

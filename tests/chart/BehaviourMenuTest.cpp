@@ -231,6 +231,8 @@ TEST_F(BehaviourMenuTest, DoubleClickOpensTheSheetWhoseTexturePageRecoloursTheWa
   EXPECT_EQ(Sheets.Captions(), std::vector<std::string>{"3D Area Element"});
   EXPECT_EQ(Sheets.Tabs(), (std::vector<std::string>{"Texture", "Size - Move", "Light", "Scene"}));
   EXPECT_EQ(ClientPixel(BackX, BackY), kRed);
+  // The clicks moved nothing and the sheet was cancelled: nothing to save.
+  EXPECT_EQ(Window->GetModified(), 0);
 
   const int red = Count(kRed, {0, 0, kWidth, kHeight});
   Sheets.ScriptChangeAs<CTexturePage>(0, chooseBlue);

@@ -145,13 +145,17 @@ TEST_F(ChartWindowTest, ClickOnAFixedElementSelectsWithoutABand) {
 
 // A repaint during a drag takes the band off; the release then applies nothing and still gives
 // the mouse back.
-TEST_F(ChartWindowTest, PaintDuringADragErasesTheBand) {
+// A repaint while the button is down (the toolkit repaints when a tooltip goes away) keeps the
+// band and the drag; a release where the press was moves nothing and changes nothing.
+TEST_F(ChartWindowTest, PaintDuringADragKeepsTheBandAndAClickMovesNothing) {
   Send(Message(MessageKind::LeftButtonDown, 150, 125, MK_LBUTTON));
   Send(Paint());
-  EXPECT_TRUE(Host.VisibleBands().empty());
+  EXPECT_EQ(Host.VisibleBands(), (std::vector<ClientRect>{{100, 100, 200, 150}}));
   Send(Message(MessageKind::LeftButtonUp, 150, 125));
   EXPECT_FALSE(Host.IsMouseCaptured());
+  EXPECT_TRUE(Host.VisibleBands().empty());
   EXPECT_EQ(Box->RelRect, (RelativeRectangle{0.25, 0.5, 0.75, 0.5}));
+  EXPECT_EQ(Window->GetModified(), 0);
 }
 
 TEST_F(ChartWindowTest, KeysRotateTheCurrentChartAsTabled) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -257,7 +258,9 @@ TEST_F(ExportTest, AnExportToASymbolicLinkReplacesTheFileItPointsTo) {
     EXPECT_TRUE(std::filesystem::is_symlink(Dir + "/link.bmp"));
     EXPECT_GT(std::filesystem::file_size(Dir + "/picture.bmp"), 1000u);
   }
-  EXPECT_EQ(DirectoryEntries(Dir), (std::vector<std::string>{"link.bmp", "picture.bmp"}));
+  std::vector<std::string> entries = DirectoryEntries(Dir);
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"link.bmp", "picture.bmp"}));
 }
 
 TEST_F(ExportTest, ANameWithoutDirectoryGoesToTheExportDirectory) {

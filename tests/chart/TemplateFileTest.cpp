@@ -171,6 +171,25 @@ TEST_F(TemplateFileTest, ObjectsThatCannotBeMadeStopTheLoadWith23) {
   }
 }
 
+TEST_F(TemplateFileTest, ADamagedTemplateIsNamedAndLeavesTheWindowSize) {
+  Bytes bytes = SavedTemplate();
+  PutInt(bytes, kOffsetRect + 8, 333);  // a window 333 x 222 pixels
+  PutInt(bytes, kOffsetRect + 12, 222);
+  Host.SetClientRect(ClientRect{0, 0, 640, 480});
+  ASSERT_EQ(Load(WriteTemplate("small.kpx", bytes)), 0);
+  EXPECT_EQ(Host.GetClientRect(), (ClientRect{0, 0, 333, 222}));  // a good file sets the size
+
+  // An object of no known class, stored after the window size.
+  PutInt(bytes, ChartGroupLevel(bytes) + 12, 99);
+  Host.SetClientRect(ClientRect{0, 0, 640, 480});
+  EXPECT_EQ(Load(WriteTemplate("sales 2024.kpx", bytes)), ERR_NULL_POINTER);
+  ASSERT_EQ(Host.Messages().size(), 1u);
+  EXPECT_EQ(Host.Messages()[0].Text,
+            "The template sales 2024.kpx could not be opened: it is damaged or not a template.\n\n"
+            "The pointer was about to use appeared to be NULL.");
+  EXPECT_EQ(Host.GetClientRect(), (ClientRect{0, 0, 640, 480}));
+}
+
 TEST_F(TemplateFileTest, CountsBeyondTheFileFailWithoutAllocating) {
   const Bytes good = SavedTemplate();
   const size_t level = ChartGroupLevel(good);
@@ -207,7 +226,9 @@ TEST_F(TemplateFileTest, FilesAnnouncingMoreThanTheyHoldAreRefusedBeforeCostingM
   const size_t frame = FindInt(good, kMarkerGroup, level + 16);
   ASSERT_EQ(frame, level + 16);
   ASSERT_EQ(IntAt(good, frame + 4), kMarkerGroup);
-  const size_t frameElements = frame + 8, frameGroups = frame + 12;
+  // The group count follows the element table.
+  const size_t frameElements = frame + 8;
+  const size_t frameGroups = frameElements + 4 + 4 * static_cast<size_t>(IntAt(good, frameElements));
   const size_t sourceRecord = FindInt(good, kMarkerDataSource);
   ASSERT_NE(sourceRecord, std::string::npos);
   const size_t sourceCount = sourceRecord - 4;

@@ -116,14 +116,22 @@ class TemplateFixture : public ChartWindowFixture {
     return path;
   }
 
-  // What every failed load must leave: no chart, no data source, one message to the user.
+  // What every failed load must leave: no chart, no data source, one message to the user that
+  // ends with the error's text and, once the file's contents were read, calls the file damaged.
   void ExpectFailedLoad(int result, int code) {
     EXPECT_EQ(result, code);
     EXPECT_EQ(Window->ChartCount(), 0);
     EXPECT_EQ(Window->DataSourceCount(), 0);
     EXPECT_EQ(Window->GetCurrentChart(), nullptr);
     ASSERT_EQ(Host.Messages().size(), 1u);
-    EXPECT_EQ(Host.Messages()[0].Text, GetErrorString(code));
+    const std::string text = Host.Messages()[0].Text;
+    const std::string error = GetErrorString(code);
+    EXPECT_TRUE(text == error || text.ends_with("\n\n" + error)) << text;
+    const bool readable = code != ERR_FILE_NOT_FOUND && code != ERR_NO_TEMPLATE_DIR;
+    EXPECT_EQ(text.find(" could not be opened: it is damaged or not a template.\n\n") !=
+                  std::string::npos,
+              readable)
+        << text;
     EXPECT_EQ(Host.Messages()[0].Caption, "Velmar Chart Template Creator");
   }
 

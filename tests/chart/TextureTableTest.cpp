@@ -150,19 +150,21 @@ TEST_F(TextureTableTest, BareNamesAreLookedUpFromTheTexturesDirectory) {
   ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
   WriteBmp(other + "/Stone.bmp", 1, 1, {kBlue});
 
-  // A path with its own directory is opened as it is and leaves the current directory.
+  // A path with its own directory is opened as it is.
   EXPECT_NE(Table.AcquireTexture((other + "/Stone.bmp").c_str()), 0);
   EXPECT_EQ(CurrentDirectory(), Root);
 
-  // A bare name makes the textures directory current, and it stays current.
+  // A bare name is joined to the textures directory, whatever directory is current, and the
+  // current directory stays (file dialogs and relative names rely on it).
+  ASSERT_EQ(chdir(other.c_str()), 0);
   EXPECT_NE(Table.AcquireTexture("wood.bmp"), 0);
-  EXPECT_EQ(CurrentDirectory(), Textures);
+  EXPECT_EQ(CurrentDirectory(), other);
 
   // A name with ".." is still taken from the textures directory.
   ASSERT_EQ(chdir(Root.c_str()), 0);
   int id = Table.AcquireTexture("../Other/STONE.bmp");
   EXPECT_NE(id, 0);
-  EXPECT_EQ(CurrentDirectory(), Textures);
+  EXPECT_EQ(CurrentDirectory(), Root);
 }
 
 TEST_F(TextureTableTest, MissingDirectoryOrPictureGivesNoTexture) {
@@ -192,6 +194,20 @@ TEST_F(TextureTableTest, MissingDirectoryOrPictureGivesNoTexture) {
   EXPECT_EQ(CurrentDirectory(), Root);
   // A name with its own directory does not need the textures directory.
   EXPECT_NE(Table.AcquireTexture((Textures + "/wood.bmp").c_str()), 0);
+}
+
+TEST_F(TextureTableTest, AnUnreadablePictureSaysSoOnceUntilItChanges) {
+  std::ofstream(Textures + "/Broken.bmp", std::ios::binary) << "BM and nothing a picture needs";
+  // Three series wearing the same picture ask for it three times.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Table.AcquireTexture("broken.bmp"), 0);
+  ASSERT_EQ(Host->Messages().size(), 1u);
+  EXPECT_EQ(Host->Messages()[0].Text, "Unknown DIB file format.");
+
+  // Mended, it is read again.
+  std::filesystem::remove(Textures + "/Broken.bmp");
+  WritePicture("Broken.bmp");
+  EXPECT_NE(Table.AcquireTexture("broken.bmp"), 0);
+  EXPECT_EQ(Host->Messages().size(), 1u);
 }
 
 TEST_F(TextureTableTest, HoldsSixtyFourPicturesAndNamesThatFitAnEntry) {

@@ -6,6 +6,7 @@
 
 #include "TestTree.h"
 #include "base/Errors.h"
+#include "base/Paths.h"
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
 #include "core/Element.h"
@@ -308,6 +309,9 @@ TEST_F(ElementTest, SaveAsAsksForAFileOfTheRightKind) {
   ASSERT_EQ(Host.FileDialogs().size(), 2u);
   const FileDialogRequest& jpeg = Host.FileDialogs()[0];
   EXPECT_TRUE(jpeg.Save);
+  // The program directory, not whatever directory happens to be current.
+  EXPECT_EQ(jpeg.InitialDirectory, ProgramDirectory());
+  EXPECT_EQ(Host.FileDialogs()[1].InitialDirectory, ProgramDirectory());
   EXPECT_EQ(jpeg.DefaultExtension, "jpg");
   ASSERT_EQ(jpeg.Filters.size(), 1u);
   EXPECT_EQ(jpeg.Filters[0].first, "JPEG Files (*.jpg, *jpeg)");

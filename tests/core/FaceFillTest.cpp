@@ -66,7 +66,6 @@ class FaceFillTest : public GLSurfaceTest {
   void SetUp() override {
     GLSurfaceTest::SetUp();
     if (HasFatalFailure()) return;
-    SavedCwd = std::filesystem::current_path();  // looking textures up enters their directory
     char pattern[] = "/tmp/velmar-face-fill-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     Root = pattern;
@@ -89,7 +88,6 @@ class FaceFillTest : public GLSurfaceTest {
   }
   void TearDown() override {
     Chart.DeleteElement(Face);
-    if (!SavedCwd.empty()) std::filesystem::current_path(SavedCwd);
     if (!Root.empty()) std::filesystem::remove_all(Root);
     GLSurfaceTest::TearDown();
   }
@@ -105,7 +103,6 @@ class FaceFillTest : public GLSurfaceTest {
     return PixelAt(static_cast<int>(x * 100), static_cast<int>(y * 100));
   }
 
-  std::filesystem::path SavedCwd;
   std::string Root;
   CGLRenderer Renderer;
   CChartWindow Window;

@@ -203,17 +203,28 @@ TEST(GroupSerializeTest, DamagedGroupRecordsFailWithTheRightCode) {
   std::vector<uint8_t> elementMarker = GroupHeader({kClassTitleElement}, {});
   AppendInt(elementMarker, kMarkerGroup);  // where 1234567003 belongs
 
+  // Tables are checked against the records they announce before anything is made: room for the
+  // smallest records follows each table below, so that what is found is the TypeId itself.
+  auto withRoom = [](std::vector<uint8_t> bytes) {
+    bytes.resize(bytes.size() + 1024, 0);
+    return bytes;
+  };
+  std::vector<uint8_t> tablesWithoutRecords = GroupHeader({kClassTitleElement}, {kClassFrameGroup});
+
   const Case cases[] = {
       {"wrong group marker", wrongMarker, ERR_BAD_SIGNATURE},
       {"count beyond the data", hugeCount, ERR_BAD_SIGNATURE},
       {"negative count", negativeCount, ERR_BAD_SIGNATURE},
       {"empty stream", {}, ERR_BAD_SIGNATURE},
-      {"unknown TypeId", GroupHeader({kClassTitleElement, 46}, {}), ERR_NULL_POINTER},
-      {"never-created class", GroupHeader({kClassAxisElement}, {}), ERR_NULL_POINTER},
-      {"chart as a sub-group", GroupHeader({}, {kClassChart}), ERR_NULL_POINTER},
-      {"element in the group table", GroupHeader({}, {kClassTitleElement}), ERR_NULL_POINTER},
-      {"group in the element table", GroupHeader({kClassFrameGroup}, {}), ERR_NULL_POINTER},
-      {"wrong element marker", elementMarker, ERR_BAD_SIGNATURE},
+      {"tables without room for their records", tablesWithoutRecords, ERR_BAD_SIGNATURE},
+      {"unknown TypeId", withRoom(GroupHeader({46, kClassTitleElement}, {})), ERR_NULL_POINTER},
+      {"never-created class", withRoom(GroupHeader({kClassAxisElement}, {})), ERR_NULL_POINTER},
+      {"chart as a sub-group", withRoom(GroupHeader({}, {kClassChart})), ERR_NULL_POINTER},
+      {"element in the group table", withRoom(GroupHeader({}, {kClassTitleElement})),
+       ERR_NULL_POINTER},
+      {"group in the element table", withRoom(GroupHeader({kClassFrameGroup}, {})),
+       ERR_NULL_POINTER},
+      {"wrong element marker", withRoom(elementMarker), ERR_BAD_SIGNATURE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -45,7 +45,6 @@ class NodeTextureTest : public GLSurfaceTest {
   void SetUp() override {
     GLSurfaceTest::SetUp();
     if (HasFatalFailure()) return;
-    SavedCwd = std::filesystem::current_path();
     char pattern[] = "/tmp/velmar-node-textures-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     Root = pattern;
@@ -57,13 +56,11 @@ class NodeTextureTest : public GLSurfaceTest {
     Window.TextureTable.SetTexturesDirectory(textures);
   }
   void TearDown() override {
-    if (!SavedCwd.empty()) std::filesystem::current_path(SavedCwd);
     if (!Root.empty()) std::filesystem::remove_all(Root);
     GLSurfaceTest::TearDown();
   }
   int Refs(int id) const { return Window.TextureTable.ReferenceCount(id); }
 
-  std::filesystem::path SavedCwd;
   std::string Root;
   CGLRenderer Renderer;
   CChartWindow Window;

@@ -32,6 +32,9 @@ struct NiceCase {
   std::vector<std::string> Labels;
 };
 
+// Shown by name in failure messages.
+void PrintTo(const NiceCase& c, std::ostream* out) { *out << c.Name; }
+
 class NiceTicksTable : public ::testing::TestWithParam<NiceCase> {};
 
 TEST_P(NiceTicksTable, WidensRangeAndLabelsTicks) {

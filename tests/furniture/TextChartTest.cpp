@@ -30,7 +30,7 @@ class TextChartTest : public ::testing::Test {
     Surface = std::make_unique<COffscreenSurface>(kWidth, kHeight);
     Window = std::make_unique<CChartWindow>(Surface.get(), &*Host);
     ASSERT_TRUE(Window->SetupGL(3)) << "no off-screen GL context";
-    Chart = Window->AddChart(kStyleArea | kStyleTitle | kStyleLegend, kWholeParent);
+    Chart = Window->AddChart(Style(), kWholeParent);
     ASSERT_NE(Chart, nullptr);
     Chart->Initialize();
 
@@ -48,6 +48,29 @@ class TextChartTest : public ::testing::Test {
     group->SetDataSourceId(1);
     ASSERT_TRUE(Chart->AddSubGroup(group));
   }
+
+  // Title and legend texts are seen, and only inside their own rectangles.
+  void ExpectTitleAndLegendTextsInTheirBoxes() {
+    auto* title = Find<CTitleElement>(kClassTitleElement);
+    auto* legend = Find<CLegendElement>(kClassLegendElement);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(legend, nullptr);
+    title->SetTextColor(1.0f, 0.0f, 1.0f);
+    legend->SetTextColor(0.0f, 1.0f, 1.0f);
+    Draw();
+    Draw();  // the legend sizes itself while drawn; the second picture shows the settled box
+
+    int all = 0;
+    EXPECT_GT(Count(Rgb{255, 0, 255}, title->GetPixelRect(), &all), 100);
+    EXPECT_EQ(Count(Rgb{255, 0, 255}, title->GetPixelRect()), all);
+    EXPECT_GT(Count(Rgb{0, 255, 255}, legend->GetPixelRect(), &all), 50);
+    EXPECT_EQ(Count(Rgb{0, 255, 255}, legend->GetPixelRect()), all);
+    // Three rows of a 16-point font: 21 x 5 pixels high.
+    const PixelRectangle box = legend->GetPixelRect();
+    EXPECT_NEAR(box.Bottom - box.Top, 21 * 5, 21 * 5 * 0.05 + 1);
+  }
+
+  virtual int32_t Style() const { return kStyleArea | kStyleTitle | kStyleLegend; }
 
   void TearDown() override {
     Window.reset();
@@ -92,26 +115,20 @@ class TextChartTest : public ::testing::Test {
   CChart* Chart = nullptr;
 };
 
+// With a pie's 3D group, which moves the origin to the pie's centre while it draws.
+class PieTextChartTest : public TextChartTest {
+ protected:
+  int32_t Style() const override { return TextChartTest::Style() | kStylePie; }
+};
+
 }  // namespace
 
 TEST_F(TextChartTest, TitleAndLegendTextsAppearInTheirBoxes) {
-  auto* title = Find<CTitleElement>(kClassTitleElement);
-  auto* legend = Find<CLegendElement>(kClassLegendElement);
-  ASSERT_NE(title, nullptr);
-  ASSERT_NE(legend, nullptr);
-  title->SetTextColor(1.0f, 0.0f, 1.0f);
-  legend->SetTextColor(0.0f, 1.0f, 1.0f);
-  Draw();
-  Draw();  // the legend sizes itself while drawn; the second picture shows the settled box
+  ExpectTitleAndLegendTextsInTheirBoxes();
+}
 
-  int all = 0;
-  EXPECT_GT(Count(Rgb{255, 0, 255}, title->GetPixelRect(), &all), 100);
-  EXPECT_EQ(Count(Rgb{255, 0, 255}, title->GetPixelRect()), all);
-  EXPECT_GT(Count(Rgb{0, 255, 255}, legend->GetPixelRect(), &all), 50);
-  EXPECT_EQ(Count(Rgb{0, 255, 255}, legend->GetPixelRect()), all);
-  // Three rows of a 16-point font: 21 x 5 pixels high.
-  const PixelRectangle box = legend->GetPixelRect();
-  EXPECT_NEAR(box.Bottom - box.Top, 21 * 5, 21 * 5 * 0.05 + 1);
+TEST_F(PieTextChartTest, TitleAndLegendTextsAppearInTheirBoxes) {
+  ExpectTitleAndLegendTextsInTheirBoxes();
 }
 
 TEST_F(TextChartTest, AddNotesShowsANewNote) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -30,6 +31,13 @@ std::vector<std::string> ListTexts(const CHeadlessDialogHost& host, int id) {
   std::vector<std::string> texts;
   for (int i = 0; i < host.ListCount(id); ++i) texts.push_back(host.ListText(id, i));
   return texts;
+}
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](unsigned char x, unsigned char y) {
+                                        return std::tolower(x) < std::tolower(y);
+                                      });
 }
 
 bool Overlap(const DialogControl& a, const DialogControl& b) {
@@ -122,10 +130,15 @@ TEST(FontPagesTest, ControlsAreFilledFromTheDataBlock) {
   ShownPage<CTextFontPage> shown(page);
   CHeadlessDialogHost& host = shown.Host;
 
-  // Every installed TrueType family, sorted.
+  // Every installed TrueType family once, in alphabetical order without regard to case (a family
+  // named in lower case sorts among the others), whichever fonts the machine has beyond our own.
+  std::vector<std::string> listed = ListTexts(host, kFontPageFaceList);
+  EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), LessIgnoringCase));
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "Liberation Sans"), listed.end());
   std::vector<std::string> families = TrueTypeFontFamilies();
   std::sort(families.begin(), families.end());
-  EXPECT_EQ(ListTexts(host, kFontPageFaceList), families);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, families);
   EXPECT_EQ(ListTexts(host, kFontPageStyleList),
             (std::vector<std::string>{"Regular", "Bold", "Italic", "Bold Italic"}));
   for (int i = 0; i < 4; ++i) EXPECT_EQ(host.ListValue(kFontPageStyleList, i), i);

@@ -64,7 +64,7 @@ TEST(LinePatternPageTest, DefaultPatternSetsTheButtonsAndAClickTogglesOne) {
   EXPECT_TRUE(host.Click(kFirstPatternButton + 15));
   EXPECT_TRUE(page.OnKillActive());
   const LinePatternPageData data = page.GetData();
-  EXPECT_EQ(PatternFromFlags(data.Flags), 0xF801u);  // 0 to 4 and 15, first flag high bit
+  EXPECT_EQ(PatternFromFlags(data.Flags), 0x801Fu);  // 0 to 4 and 15, flag i = bit i
 }
 
 TEST(LinePatternPageTest, ATooThinWidthPassesAPatternClickButNotLeaving) {

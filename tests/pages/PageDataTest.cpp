@@ -154,12 +154,11 @@ TEST(LinePatternPageTest, DefaultPatternsAndStippleBits) {
   EXPECT_EQ(flags[3], 7);
   EXPECT_EQ(DefaultPatternName(-1), nullptr);
 
-  // Flag 0 is the stipple's most significant bit.
-  PatternToFlags(0x8001, flags);
-  EXPECT_EQ(flags[0], 1);
-  EXPECT_EQ(flags[15], 1);
-  EXPECT_EQ(flags[1] + flags[14], 0);
-  EXPECT_EQ(PatternFromFlags(flags), 0x8001u);
+  // Flag i is the stipple's bit i (the one drawn i-th along a line).
+  PatternToFlags(0x8003, flags);
+  EXPECT_EQ(flags[0] + flags[1] + flags[15], 3);
+  EXPECT_EQ(flags[2] + flags[14], 0);
+  EXPECT_EQ(PatternFromFlags(flags), 0x8003u);
   PatternToFlags(0xF0F3, flags);
   EXPECT_EQ(PatternFromFlags(flags), 0xF0F3u);
 

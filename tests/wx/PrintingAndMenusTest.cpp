@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
+#include <wx/gtk/print.h>
 
 #include "EditorFrameFixture.h"
 #include "GuiTestEnvironment.h"
@@ -320,6 +322,114 @@ TEST_F(PrintingAndMenusTest, ContextMenuPrintPutsTheChartOnOnePdfPage) {
       same += Near({screen.GetRed(x, y), screen.GetGreen(x, y), screen.GetBlue(x, y)},
                    {after.GetRed(x, y), after.GetGreen(x, y), after.GetBlue(x, y)}, 8);
   EXPECT_GT(same, static_cast<long>(screen.GetWidth() / 4) * (screen.GetHeight() / 4) * 9 / 10);
+}
+
+// The message box shown now (GTK's own dialog): its text, and closed with OK.
+std::string CloseMessageBox() {
+  std::string text;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* node = windows; node != nullptr; node = node->next) {
+    auto* window = static_cast<GtkWidget*>(node->data);
+    if (!GTK_IS_MESSAGE_DIALOG(window) || !gtk_widget_get_visible(window)) continue;
+    gchar* message = nullptr;
+    g_object_get(window, "text", &message, nullptr);
+    text = message != nullptr ? message : "";
+    g_free(message);
+    gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_OK);
+    break;
+  }
+  g_list_free(windows);
+  return text;
+}
+
+// "Print to File" as the print dialog hands it over (the printer and the file in the print
+// settings); the rest is the editor's own way to the file. The window keeps showing the chart
+// while the dialog is open, and a file that cannot be written is reported.
+TEST_F(PrintingAndMenusTest, PrintToFileWritesAPdfPageWithTheChart) {
+  const wxImage screen = guitest::ScreenOfClient(Frame->Canvas());
+  Rgb bar{-1, -1, -1};
+  const wxSize client = Frame->Canvas()->GetClientSize();
+  for (int y = client.y / 4; y < client.y && bar.R < 0; y += 8)
+    for (int x = 16; x < client.x / 2 && bar.R < 0; x += 8) {
+      CElement* element = Window()->FindElementAt(x, y, kPickSelect);
+      if (element != nullptr && element->IsKindOf(kClass3DBarDataElement))
+        bar = {screen.GetRed(x, y), screen.GetGreen(x, y), screen.GetBlue(x, y)};
+    }
+  Window()->SetSelectedElement(nullptr);
+  ASSERT_GE(bar.R, 0) << "no bar found";
+
+  std::string file;
+  long sameWhileAsking = -1;
+  Host().Printer().SetChooser([&](wxPrintData& data) {
+    // The window is drawn again while the dialog is open.
+    Frame->Canvas()->Refresh(false);
+    Frame->Canvas()->Update();
+    Pump(300);
+    const wxImage asking = guitest::ScreenOfClient(Frame->Canvas());
+    sameWhileAsking = 0;
+    for (int y = 0; y < screen.GetHeight(); y += 4)
+      for (int x = 0; x < screen.GetWidth(); x += 4)
+        sameWhileAsking += Near({screen.GetRed(x, y), screen.GetGreen(x, y), screen.GetBlue(x, y)},
+                                {asking.GetRed(x, y), asking.GetGreen(x, y), asking.GetBlue(x, y)}, 8);
+    data.SetPaperId(wxPAPER_A4);
+    data.SetOrientation(wxPORTRAIT);
+    data.SetQuality(72);
+    auto* native = dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData());
+    if (native == nullptr) return false;
+    GtkPrintSettings* settings = native->GetPrintConfig();
+    gtk_print_settings_set_printer(settings, "Print to File");
+    gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    g_free(uri);
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    return true;
+  });
+  CElement* legend = nullptr;
+  {
+    CChartObject* found = nullptr;
+    ASSERT_TRUE(Window()->FirstChart()->FindInChart(kLegendTypeId, 0, found));
+    legend = static_cast<CElement*>(found);
+  }
+  const PixelRectangle rect = legend->GetPixelRect();
+  auto print = [&] {
+    Simulator.MouseMove(ScreenPoint((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2));
+    Pump(100);
+    ClickInNextMenu([](wxMenu& menu) { return FindByLabel(menu, "Print"); });
+    Simulator.MouseClick(wxMOUSE_BTN_RIGHT);
+  };
+
+  file = Dir.Path() + "/chart.pdf";
+  print();
+  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(file) && Window()->GetRenderMode() == kRenderIdle; }, 10000));
+  Pump(300);
+  EXPECT_GT(sameWhileAsking, static_cast<long>(screen.GetWidth() / 4) * (screen.GetHeight() / 4) * 9 / 10)
+      << "the window went blank while the print dialog was open";
+  const std::string text = FileText(file);
+  EXPECT_EQ(text.rfind("%PDF", 0), 0u);
+  EXPECT_EQ(PdfPageCount(text), 1);
+  ASSERT_TRUE(HasProgram("pdftoppm")) << "poppler-utils is needed (scripts/install-deps)";
+  int w = 0, h = 0;
+  const std::vector<Rgb> raster = Rasterize(file, Dir.Path() + "/chart", w, h);
+  ASSERT_FALSE(raster.empty());
+  EXPECT_NEAR(static_cast<double>(w) / h, 210.0 / 297.0, 0.02);  // an A4 page
+  int barPixels = 0;
+  for (const Rgb& pixel : raster) barPixels += Near(pixel, bar, 16);
+  EXPECT_GT(barPixels, 20) << "bar colour " << bar.R << "," << bar.G << "," << bar.B;
+
+  // A file in a directory that does not exist: the person is told, naming the file.
+  file = Dir.Path() + "/missing/chart.pdf";
+  std::string message;
+  auto close = std::make_shared<std::function<void()>>();
+  *close = [&message, close] {
+    message = CloseMessageBox();
+    if (message.empty() && *close) guitest::WhenModal(100, *close);
+  };
+  guitest::WhenModal(1500, *close);
+  print();
+  EXPECT_TRUE(PumpUntil([&] { return !message.empty(); }, 10000));
+  *close = nullptr;
+  EXPECT_NE(message.find(file), std::string::npos) << message;
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(PrintingAndMenusTest, LongMenuShowsItem26AtTheTopOfASecondColumn) {

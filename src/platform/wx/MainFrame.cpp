@@ -315,6 +315,7 @@ void CMainFrame::RepaintScene() {
 
 void CMainFrame::PaintBlank() {
   if (!SurfacePtr || !SurfacePtr->HasContext() || !SurfacePtr->MakeCurrent()) return;
+  if (SurfacePtr->ShowHeldPicture()) return;
   const wxColour colour = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
   glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
   glDisable(GL_SCISSOR_TEST);

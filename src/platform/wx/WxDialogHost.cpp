@@ -32,6 +32,7 @@
 
 #include "platform/LogFont.h"
 #include "platform/wx/WxDialogs.h"
+#include "platform/wx/WxText.h"
 
 // A timer that calls a function.
 class CHostTimer : public wxTimer {
@@ -55,8 +56,14 @@ wxColour ColourOf(uint32_t rgb) {
                   static_cast<unsigned char>(rgb));
 }
 
-wxString Wx(const std::string& text) { return wxString::FromUTF8(text); }
-wxString Wx(const char* text) { return wxString::FromUTF8(text != nullptr ? text : ""); }
+// The pages' text is in the code page (see WxText.h).
+wxString Wx(const std::string& text) { return FromCodePage(text); }
+wxString Wx(const char* text) { return FromCodePage(text != nullptr ? text : ""); }
+// Text of a control that the pages set: always in the code page.
+std::string Bytes(const wxString& text) {
+  std::string bytes;
+  return ToCodePage(text, bytes) ? bytes : std::string();
+}
 
 // Win32-style list order: case-insensitive, equal texts keep the order they came in.
 bool SortsBefore(const std::string& a, const std::string& b) {
@@ -176,6 +183,14 @@ void MakeCompact(wxWindow* button) {
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
+// Runs action once the event being handled is done, if the host still lives.
+void CallAfterTyping(const std::shared_ptr<bool>& alive, std::function<void()> action) {
+  if (wxTheApp == nullptr) return;
+  wxTheApp->CallAfter([alive, action] {
+    if (*alive) action();
+  });
+}
+
 // Binds a handler that runs only while the host lives; afterwards the event goes on unhandled.
 template <class Event, class Tag, class Function>
 void Route(wxEvtHandler* target, const Tag& type, const std::shared_ptr<bool>& alive,
@@ -258,6 +273,11 @@ class CWxPicture : public wxWindow {
   wxBitmap Shown;
 };
 
+// A picture as a disabled control shows it: grey and pale.
+wxBitmap Greyed(const wxBitmap& picture) {
+  return wxBitmap(picture.ConvertToImage().ConvertToGreyscale().ConvertToDisabled());
+}
+
 // A list whose items are pictures, one below the other; an item without a picture shows its
 // text.
 class CWxPictureList : public wxVListBox {
@@ -294,7 +314,7 @@ class CWxPictureList : public wxVListBox {
     // A disabled list is drawn greyed, so that clicks on it are not expected to do anything.
     const bool enabled = IsThisEnabled();
     if (entry.Picture.IsOk()) {
-      dc.DrawBitmap(enabled ? entry.Picture : entry.Picture.ConvertToDisabled(), rect.x, rect.y);
+      dc.DrawBitmap(enabled ? entry.Picture : Greyed(entry.Picture), rect.x, rect.y);
     } else {
       dc.SetTextForeground(wxSystemSettings::GetColour(enabled ? wxSYS_COLOUR_LISTBOXTEXT
                                                                : wxSYS_COLOUR_GRAYTEXT));
@@ -679,6 +699,23 @@ void CWxDialogHost::EditChanged(Item& item) {
   if (item.Limit > 0 && fixed.length() > static_cast<size_t>(item.Limit) &&
       fixed.length() > before.length())
     fixed = before;
+  // A character the code page lacks cannot be kept: the text stays as it was, and the person is
+  // told why (the box would otherwise seem to swallow the key).
+  std::string text;
+  wxString refused;
+  if (!ToCodePage(fixed, text, &refused)) {
+    fixed = before;
+    text = item.LastText;
+    std::shared_ptr<bool> alive = Alive;
+    wxWindow* top = wxGetTopLevelParent(PanelWindow);
+    CallAfterTyping(alive, [top, refused] {
+      RunMessageBox(top,
+                    "The character \"" + refused.utf8_string() +
+                        "\" cannot be used here: chart texts are kept in the Western European "
+                        "character set (Windows-1252).",
+                    "Character not available", MessageButtons::Ok, MessageIcon::Warning);
+    });
+  }
   if (fixed != typed) {
     ++Quiet;
     const long at = edit->GetInsertionPoint();
@@ -687,7 +724,6 @@ void CWxDialogHost::EditChanged(Item& item) {
     --Quiet;
     wxBell();
   }
-  const std::string text = fixed.utf8_string();
   if (text == item.LastText) return;
   item.LastText = text;
   const int id = item.Def.Id;
@@ -754,14 +790,14 @@ std::string CWxDialogHost::GetText(int id) const {
   if (item == nullptr) return {};
   switch (item->Def.Kind) {
     case ControlKind::Edit:
-      return static_cast<wxTextCtrl*>(item->Window)->GetValue().utf8_string();
+      return item->LastText;  // what the person typed, in the code page
     case ControlKind::Label:
       return item->LastText;
     case ControlKind::GroupBox:
     case ControlKind::PushButton:
     case ControlKind::CheckBox:
     case ControlKind::RadioButton:
-      return item->Window->GetLabel().utf8_string();
+      return Bytes(item->Window->GetLabel());
     default:
       return {};
   }
@@ -918,7 +954,7 @@ int CWxDialogHost::ListAdd(int id, const std::string& text, intptr_t value) {
     index = count;
     if (sorted) {
       index = 0;
-      while (index < count && !SortsBefore(text, list->GetString(static_cast<unsigned>(index)).utf8_string()))
+      while (index < count && !SortsBefore(text, Bytes(list->GetString(static_cast<unsigned>(index)))))
         ++index;
     }
     list->Insert(Wx(text), static_cast<unsigned>(index));
@@ -956,7 +992,7 @@ std::string CWxDialogHost::ListText(int id, int index) const {
   const Item* item = Find(id);
   if (item == nullptr || index < 0 || index >= ListCount(id)) return {};
   if (item->Def.Kind == ControlKind::ListBox)
-    return static_cast<wxListBox*>(item->Window)->GetString(static_cast<unsigned>(index)).utf8_string();
+    return Bytes(static_cast<wxListBox*>(item->Window)->GetString(static_cast<unsigned>(index)));
   return static_cast<CWxPictureList*>(item->Window)->Entries[static_cast<size_t>(index)].Text;
 }
 

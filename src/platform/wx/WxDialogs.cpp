@@ -23,6 +23,7 @@
 #include <climits>
 
 #include "app/Application.h"
+#include "platform/wx/WxText.h"
 
 wxBitmap AboutPicture() {
   constexpr int kWidth = 240, kHeight = 150;
@@ -141,7 +142,7 @@ int RunMessageBox(wxWindow* parent, const std::string& text, const std::string& 
     case MessageIcon::Error: style |= wxICON_ERROR; break;
     case MessageIcon::Question: style |= wxICON_QUESTION; break;
   }
-  wxMessageDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
+  wxMessageDialog dialog(parent, FromMessageText(text), FromMessageText(caption), style);
   switch (dialog.ShowModal()) {
     case wxID_OK: return IDOK;
     case wxID_YES: return IDYES;

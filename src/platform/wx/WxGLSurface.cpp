@@ -65,11 +65,69 @@ bool CWxGLSurface::IsCurrent() const {
 
 void CWxGLSurface::Swap() {
   if (CanvasPtr == nullptr || !IsCurrent()) return;
+  KeepShownPicture();
   DrawBands();
   LastSwapped = BandRects;
   CanvasPtr->SwapBuffers();
   // A swap outside a paint would otherwise wait in the X output buffer until the toolkit flushes.
   if (Display* display = glXGetCurrentDisplay()) XFlush(display);
+}
+
+void CWxGLSurface::KeepShownPicture() {
+  const int width = Width(), height = Height();
+  if (width <= 0 || height <= 0) return;
+  Shown.resize(static_cast<size_t>(width) * height * 3);
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, Shown.data());
+  glPopClientAttrib();
+  ShownWidth = width;
+  ShownHeight = height;
+}
+
+void CWxGLSurface::HoldPicture() {
+  Held = Shown;
+  HeldWidth = ShownWidth;
+  HeldHeight = ShownHeight;
+}
+
+bool CWxGLSurface::ShowHeldPicture() {
+  if (Held.empty() || !MakeCurrent()) return false;
+  const int width = Width(), height = Height();
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_BLEND);
+  glDisable(GL_COLOR_LOGIC_OP);
+  glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, width, 0, height, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelZoom(1.0f, 1.0f);
+  // Kept at the top left, as the window shows a picture when it grows.
+  glRasterPos2i(0, std::max(height - HeldHeight, 0));
+  const int rows = std::min(HeldHeight, height);
+  const int skip = HeldHeight - rows;
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, skip);
+  glDrawPixels(HeldWidth, rows, GL_RGB, GL_UNSIGNED_BYTE, Held.data());
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopClientAttrib();
+  glPopAttrib();
+  CanvasPtr->SwapBuffers();
+  return true;
 }
 
 int CWxGLSurface::Width() const {

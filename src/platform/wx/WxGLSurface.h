@@ -44,10 +44,20 @@ class CWxGLSurface : public IGLSurface {
   // What the last swap showed.
   const std::vector<ClientRect>& SwappedBands() const { return LastSwapped; }
   bool HasContext() const { return Context != nullptr; }
+
+  // Keeps what the window shows now, for times the chart cannot be drawn (the print dialog runs
+  // while the chart window is busy printing): ShowHeldPicture puts it back on the screen.
+  void HoldPicture();
+  // False when no picture is held.
+  bool ShowHeldPicture();
+  void DropHeldPicture() { Held.clear(); }
   wxGLCanvas* Canvas() const { return CanvasPtr; }
 
  private:
   void DrawBands() const;
+  // The picture about to be shown (without the bands), kept for HoldPicture: after a swap the GL
+  // buffers need not hold it any more.
+  void KeepShownPicture();
 
   wxGLCanvas* CanvasPtr;
   wxGLContext* Context = nullptr;
@@ -55,4 +65,6 @@ class CWxGLSurface : public IGLSurface {
   bool FormatChosen = false;
   std::vector<ClientRect> BandRects;
   std::vector<ClientRect> LastSwapped;
+  std::vector<uint8_t> Shown, Held;  // RGB rows, bottom row first
+  int ShownWidth = 0, ShownHeight = 0, HeldWidth = 0, HeldHeight = 0;
 };

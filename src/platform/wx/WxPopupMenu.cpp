@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 #include <wx/menu.h>
+#include "platform/wx/WxText.h"
 
 std::unique_ptr<wxMenu> BuildPopupMenu(const std::vector<MenuItem>& items) {
   auto menu = std::make_unique<wxMenu>();
@@ -14,7 +15,7 @@ std::unique_ptr<wxMenu> BuildPopupMenu(const std::vector<MenuItem>& items) {
       continue;
     }
     const int id = kPopupIdBase + static_cast<int>(i);
-    const wxString text = wxString::FromUTF8(item.Text);
+    const wxString text = FromCodePage(item.Text);
     const bool checked = (item.State & MFS_CHECKED) == MFS_CHECKED;
     wxMenuItem* entry = checked ? menu->AppendCheckItem(id, text) : menu->Append(id, text);
     if (checked) entry->Check(true);

@@ -1,14 +1,25 @@
 #include "platform/wx/WxPrinting.h"
 
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <gtk/gtk.h>
+
 #include <wx/dc.h>
+#include <wx/graphics.h>
+#include <wx/dcgraph.h>  // after graphics.h
+#include <wx/gtk/print.h>
 #include <wx/paper.h>
 #include <wx/printdlg.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/WindowHost.h"
+#include "platform/wx/WxText.h"
 
 namespace {
 
@@ -48,10 +59,73 @@ PrinterTarget PrinterTargetFor(const wxPrintData& data) {
   return target;
 }
 
+std::string PrintFileOf(const wxPrintData& data, std::string& format) {
+  format = "pdf";
+  auto* native = dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData());
+  GtkPrintSettings* settings = native != nullptr ? native->GetPrintConfig() : nullptr;
+  const char* uri = settings != nullptr ? gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI)
+                                        : nullptr;
+  if (uri == nullptr || *uri == '\0') {
+    if (data.GetPrintMode() == wxPRINT_MODE_FILE && !data.GetFilename().empty())
+      return data.GetFilename().utf8_string();
+    return {};
+  }
+  if (const char* chosen = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT))
+    if (std::strcmp(chosen, "ps") == 0 || std::strcmp(chosen, "svg") == 0) format = chosen;
+  gchar* path = g_filename_from_uri(uri, nullptr, nullptr);
+  std::string file = path != nullptr ? path : "";
+  g_free(path);
+  return file;
+}
+
+bool PrintToFile(wxPrintout& printout, const std::string& path, const std::string& format,
+                 const PrinterTarget& page) {
+  if (path.empty() || page.PageWidth <= 0 || page.PageHeight <= 0 || page.DotsPerInch <= 0)
+    return false;
+  // Cairo pages are measured in points.
+  const double width = page.PageWidth * 72.0 / page.DotsPerInch;
+  const double height = page.PageHeight * 72.0 / page.DotsPerInch;
+  cairo_surface_t* surface =
+      format == "ps"    ? cairo_ps_surface_create(path.c_str(), width, height)
+      : format == "svg" ? cairo_svg_surface_create(path.c_str(), width, height)
+                        : cairo_pdf_surface_create(path.c_str(), width, height);
+  bool printed = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  if (printed) {
+    cairo_t* cr = cairo_create(surface);
+    {
+      wxGCDC dc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr));
+      const int w = static_cast<int>(std::lround(width)), h = static_cast<int>(std::lround(height));
+      printout.SetDC(&dc);
+      printout.SetPPIScreen(72, 72);
+      printout.SetPPIPrinter(72, 72);
+      printout.SetPageSizePixels(w, h);
+      printout.SetPaperRectPixels(wxRect(0, 0, w, h));
+      printout.SetPageSizeMM(static_cast<int>(width * 25.4 / 72), static_cast<int>(height * 25.4 / 72));
+      printout.OnPreparePrinting();
+      printout.OnBeginPrinting();
+      printed = printout.OnBeginDocument(1, 1);
+      if (printed) {
+        dc.StartPage();
+        printed = printout.OnPrintPage(1);
+        dc.EndPage();
+      }
+      printout.OnEndDocument();
+      printout.OnEndPrinting();
+      printout.SetDC(nullptr);
+    }
+    cairo_destroy(cr);
+  }
+  cairo_surface_finish(surface);
+  printed = printed && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  if (!printed) std::remove(path.c_str());  // no half-written file is left behind
+  return printed;
+}
+
 // ---- The printout -------------------------------------------------------------------------------
 
 CChartPrintout::CChartPrintout(const std::string& title, const RgbImage& page)
-    : wxPrintout(wxString::FromUTF8(title)) {
+    : wxPrintout(FromMessageText(title)) {
   const size_t rowBytes = static_cast<size_t>(std::max(page.Width, 0)) * 3;
   if (page.Width <= 0 || page.Height <= 0 ||
       page.Pixels.size() < rowBytes * static_cast<size_t>(page.Height))
@@ -101,6 +175,10 @@ CWxPrinter::CWxPrinter(wxWindow* parent, IWindowHost& host) : Parent(parent), Ho
     return true;
   };
   Run = [this](wxPrintout& printout, const wxPrintData& data) {
+    // "Print to File": the toolkit's print job would need a print service to write it.
+    std::string format;
+    const std::string file = PrintFileOf(data, format);
+    if (!file.empty()) return PrintToFile(printout, file, format, Target);
     wxPrintDialogData dialogData(data);
     wxPrinter printer(&dialogData);
     return printer.Print(Parent, &printout, false);
@@ -120,6 +198,7 @@ bool CWxPrinter::Choose(PrinterTarget& target) {
   if (!Ask || !Ask(chosen)) return false;
   Data = chosen;
   target = PrinterTargetFor(Data);
+  Target = target;
   if (target.PageWidth <= 0 || target.PageHeight <= 0 || target.DotsPerInch <= 0) return false;
   SetPrintSink(this);
   Installed = true;
@@ -149,9 +228,12 @@ void CWxPrinter::EndDoc() {
   if (!print) return;
   CChartPrintout printout(DocumentName, Page);
   Page = RgbImage{};
+  std::string format;
+  const std::string file = PrintFileOf(Data, format);
   if (Run && Run(printout, Data)) return;
   // A cancel in the printing system is no failure.
-  if (wxPrinter::GetLastError() == wxPRINTER_CANCELLED) return;
-  Host.MessageBox("The chart could not be printed.", "Print", MessageButtons::Ok,
-                  MessageIcon::Error);
+  if (file.empty() && wxPrinter::GetLastError() == wxPRINTER_CANCELLED) return;
+  Host.MessageBox(file.empty() ? std::string("The chart could not be printed.")
+                               : "The chart could not be printed to " + file + ".",
+                  "Print", MessageButtons::Ok, MessageIcon::Error);
 }

@@ -19,6 +19,15 @@ constexpr int kDefaultPrintDotsPerInch = 300;
 // The printable page of the chosen paper at the printer's resolution (or the default one).
 PrinterTarget PrinterTargetFor(const wxPrintData& data);
 
+// The file chosen with "Print to File" in the print dialog (and its format: "pdf", "ps" or "svg"),
+// or empty when the document goes to a printer.
+std::string PrintFileOf(const wxPrintData& data, std::string& format);
+
+// Runs the printout onto a file of the format, one page of the target's size: whether the file
+// was written whole.
+bool PrintToFile(wxPrintout& printout, const std::string& path, const std::string& format,
+                 const PrinterTarget& page);
+
 // One page: the page picture stretched over the printable area, its proportions kept.
 class CChartPrintout : public wxPrintout {
  public:
@@ -72,6 +81,7 @@ class CWxPrinter : public IPrintSink {
   bool Installed = false;
   bool InDocument = false;
   std::string DocumentName;
+  PrinterTarget Target;
   RgbImage Page;
   bool PageReady = false;
 };

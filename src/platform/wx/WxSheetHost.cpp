@@ -13,6 +13,7 @@
 #include "platform/DialogHost.h"
 #include "platform/WindowHost.h"
 #include "platform/wx/WxDialogHost.h"
+#include "platform/wx/WxText.h"
 
 CWxSheetHost::CWxSheetHost(wxWindow* owner, IWindowHost* helpHost)
     : Owner(owner), HelpHost(helpHost) {}
@@ -24,14 +25,14 @@ int CWxSheetHost::RunSheet(const std::string& caption, ISheetController& sheet, 
   // The keys go back where they went before the sheet (the chart window) once it closes.
   const wxWeakRef<wxWindow> focus = wxWindow::FindFocus();
   {
-    wxPropertySheetDialog dialog(Owner, wxID_ANY, wxString::FromUTF8(caption));
+    wxPropertySheetDialog dialog(Owner, wxID_ANY, FromCodePage(caption));
     dialog.CreateButtons(wxOK | wxCANCEL | wxAPPLY | wxHELP);
     wxBookCtrlBase* book = dialog.GetBookCtrl();
     Pages.clear();
     Pages.resize(static_cast<size_t>(sheet.PageCount()));
     for (int i = 0; i < sheet.PageCount(); ++i) {
       ISheetPage* page = sheet.Page(i);
-      const wxString title = wxString::FromUTF8(page != nullptr ? page->PageTitle() : "");
+      const wxString title = FromCodePage(page != nullptr ? page->PageTitle() : "");
       const DialogTemplate* controls = page != nullptr ? page->PageDialogTemplate() : nullptr;
       auto* panel = new wxPanel(book);
       if (controls != nullptr) {
@@ -124,7 +125,7 @@ void CWxSheetHost::SheetChanged() { SyncButtons(); }
 
 void CWxSheetHost::ShowMessage(const std::string& text, const std::string& caption) {
   wxWindow* parent = Dialog != nullptr ? static_cast<wxWindow*>(Dialog) : Owner;
-  wxMessageDialog message(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK);
+  wxMessageDialog message(parent, FromMessageText(text), FromMessageText(caption), wxOK);
   message.ShowModal();
 }
 

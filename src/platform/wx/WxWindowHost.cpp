@@ -17,6 +17,7 @@
 #include "platform/wx/WxGLSurface.h"
 #include "platform/wx/WxPopupMenu.h"
 #include "platform/wx/WxPrinting.h"
+#include "platform/wx/WxText.h"
 
 // A one-shot or repeating timer that calls a function.
 class CCallbackTimer : public wxTimer {
@@ -42,11 +43,15 @@ class CTipPopup : public wxPopupWindow {
     SetSizer(sizer);
   }
   void SetText(const std::string& text, int wrapWidth) {
-    Label->SetLabel(wxString::FromUTF8(text));
+    Label->SetLabel(FromCodePage(text));
     Label->Wrap(wrapWidth);
     GetSizer()->Fit(this);
   }
-  std::string GetText() const { return Label->GetLabel().utf8_string(); }
+  std::string GetText() const {
+    std::string text;
+    ToCodePage(Label->GetLabel(), text);
+    return text;
+  }
 
  private:
   wxStaticText* Label;
@@ -313,7 +318,11 @@ bool CWxWindowHost::ChooseColor(uint32_t& color, uint32_t* custom16) {
 
 bool CWxWindowHost::PrintDialog(PrinterTarget& target) {
   HideTip(true);
-  if (!PrinterPtr->Choose(target)) return false;
+  // The chart window is busy printing while the dialog asks: it shows the picture it had.
+  if (Surface != nullptr) Surface->HoldPicture();
+  const bool chosen = PrinterPtr->Choose(target);
+  if (Surface != nullptr) Surface->DropHeldPicture();
+  if (!chosen) return false;
   // The page is rendered off screen next (EGL), which fails while the canvas's GLX context is
   // current; paints make it current again.
   if (Surface != nullptr) Surface->ReleaseCurrent();
