@@ -25,12 +25,18 @@ inline constexpr MenuResourceEntry kMainMenu[] = {
     {MenuEntryKind::Item, kCmdNewBubble, "B&ubble Chart"},
     {MenuEntryKind::Item, kCmdNewLine, "&Line Chart"},
     {MenuEntryKind::Item, kCmdNewArea, "&Area Chart"},
+    {MenuEntryKind::Item, kCmdNewScattered, "S&cattered Chart"},
+    {MenuEntryKind::Item, kCmdNewSurface, "Su&rface Chart"},
     {MenuEntryKind::EndPopup, 0, nullptr},
     {MenuEntryKind::Item, kCmdOpen, "&Open ..."},
     {MenuEntryKind::Item, kCmdSave, "&Save"},
     {MenuEntryKind::Item, kCmdSaveAs, "Save &As ..."},
     {MenuEntryKind::Separator, 0, nullptr},
     {MenuEntryKind::Item, kCmdExit, "E&xit"},
+    {MenuEntryKind::EndPopup, 0, nullptr},
+    {MenuEntryKind::Popup, 0, "&Edit"},
+    {MenuEntryKind::Item, kCmdUndo, "&Undo"},
+    {MenuEntryKind::Item, kCmdRedo, "&Redo"},
     {MenuEntryKind::EndPopup, 0, nullptr},
     {MenuEntryKind::Popup, 0, "&Data"},
     {MenuEntryKind::Item, kCmdAddDataElement, "&Add Data Element"},
@@ -49,6 +55,7 @@ inline constexpr MenuResourceEntry kMainMenu[] = {
     {MenuEntryKind::EndPopup, 0, nullptr},
     {MenuEntryKind::Popup, 0, "&Window"},
     {MenuEntryKind::Item, kCmdChartSize, "&Chart Size"},
+    {MenuEntryKind::Item, kCmdResetView, "&Reset View"},
     {MenuEntryKind::EndPopup, 0, nullptr},
     {MenuEntryKind::Popup, 0, "&Help"},
     {MenuEntryKind::Item, kCmdHelp, "&Help"},
@@ -58,6 +65,8 @@ inline constexpr MenuResourceEntry kMainMenu[] = {
 
 // Accelerators: key is a character or a function key number (kAccelF1 = F1).
 constexpr int kAccelAlt = 1;
+constexpr int kAccelCtrl = 2;
+constexpr int kAccelShift = 4;
 constexpr int kAccelF1 = 0x70;
 
 struct AcceleratorResourceEntry {
@@ -70,4 +79,8 @@ inline constexpr AcceleratorResourceEntry kMainAccelerators[] = {
     {kAccelAlt, '/', kCmdAbout},
     {kAccelAlt, '?', kCmdAbout},
     {0, kAccelF1, kCmdHelp},
+    {kAccelCtrl, 'Z', kCmdUndo},
+    {kAccelCtrl, 'Y', kCmdRedo},
+    {kAccelCtrl | kAccelShift, 'Z', kCmdRedo},
+    {kAccelCtrl, '0', kCmdResetView},
 };

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,22 @@ FileDialogRequest TemplateDialog(bool save, const std::string& directory) {
   return request;
 }
 
+// The edit-history name of a command's change; the general name for others.
+const char* StepNameOf(int command) {
+  switch (command) {
+    case kCmdAddDataElement: return "Add Data Element";
+    case kCmdAdd3DataElements: return "Add 3 Data Elements";
+    case kCmdDeleteDataElement: return "Delete Data Element";
+    case kCmdDelete3DataElements: return "Delete 3 Data Elements";
+    case kCmdAddSeries: return "Add Series";
+    case kCmdDeleteSeries: return "Delete Series";
+    case kCmdIncrementStacked: return "Increment Stacked Number";
+    case kCmdDecrementStacked: return "Decrement Stacked Number";
+    case kCmdImportData: return "Import Data";
+    default: return "Edit";
+  }
+}
+
 // Chart type of a series group TypeId; -1 for none.
 int ChartTypeOfGroup(int32_t typeId) {
   for (int type = 0; type < kChartTypeCount; ++type) {
@@ -85,7 +102,14 @@ int ChartTypeOfGroup(int32_t typeId) {
 
 }  // namespace
 
-CApplication::CApplication(IMainWindow& window) : Random([] { return std::rand(); }), Window(window) {}
+CApplication::CApplication(IMainWindow& window)
+    : Random([] { return std::rand(); }),
+      Clock([] {
+        return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+      }),
+      Window(window) {}
 
 CApplication::~CApplication() = default;
 
@@ -137,8 +161,11 @@ bool CApplication::OnClose() {
 
 int CApplication::HandleMessage(const WindowMessage& message) {
   if (ColorDepth < 0) return 100;
-  if (TheChartWindow && TheChartWindow->GetCurrentChart() != nullptr)
-    return TheChartWindow->HandleWindowMessage(message);
+  if (TheChartWindow && TheChartWindow->GetCurrentChart() != nullptr) {
+    const int result = TheChartWindow->HandleWindowMessage(message);
+    RecordPendingChange("Edit");
+    return result;
+  }
   return 0;
 }
 
@@ -158,6 +185,7 @@ bool CApplication::CreateDefaultChart() {
     return false;
   }
   TheChartWindow = std::move(window);
+  StartHistory();
   return true;
 }
 
@@ -220,6 +248,7 @@ void CApplication::LoadCurrentFile() {
     return;
   }
   TheChartWindow = std::move(window);
+  StartHistory();
 
   if (!IsReadableFile(ResolveTemplate(TemplatesDirectory, CurrentFile))) {
     Host().MessageBox("Template is not loaded\n\nFile not found or marked as Read Only.",
@@ -232,6 +261,7 @@ void CApplication::LoadCurrentFile() {
     Window.PostCommand(kCmdNewDefaultChart);
     return;
   }
+  StartHistory();
   TheChartWindow->Refresh();
   if (CChart* chart = FirstChart()) chart->Redraw();
   UpdateTitle();
@@ -265,6 +295,7 @@ int CApplication::Save() {
     return 1;
   }
   TheChartWindow->SetModified(0);
+  UndoHistory.MarkSaved();
   return 0;
 }
 
@@ -292,6 +323,7 @@ int CApplication::SaveAs() {
     return 1;
   }
   TheChartWindow->SetModified(0);
+  UndoHistory.MarkSaved();
   UpdateTitle();
   return 0;
 }
@@ -304,6 +336,12 @@ void CApplication::ChartSize() {
   if (!Window.AskImageSize(width, height)) return;
   Host().ResizeClient(width, height);
   TheChartWindow->SetModified(1);
+  TemplateWidth = width;
+  TemplateHeight = height;
+  // Laid out at the new size before the step is taken.
+  TheChartWindow->Refresh();
+  for (CChart* chart : ListItems<CChart>(TheChartWindow->Charts)) chart->Redraw();
+  RecordStep("Chart Size", kStepChartSize);
 }
 
 void CApplication::Help() { Host().ShowHelp(JoinPath(ProgramDirectory, kHelpFileName), 0); }
@@ -311,6 +349,14 @@ void CApplication::Help() { Host().ShowHelp(JoinPath(ProgramDirectory, kHelpFile
 // ---- Commands -----------------------------------------------------------------------------------
 
 int CApplication::OnCommand(int command) {
+  ++CommandDepth;
+  const int result = RunCommand(command);
+  --CommandDepth;
+  if (CommandDepth == 0) RecordPendingChange(StepNameOf(command));
+  return result;
+}
+
+int CApplication::RunCommand(int command) {
   switch (command) {
     case kCmdNewBar: ChartType = kChartBar; break;
     case kCmdNewStackedBar: ChartType = kChartStackedBar; break;
@@ -321,6 +367,11 @@ int CApplication::OnCommand(int command) {
     case kCmdNewBubble: ChartType = kChartBubble; break;
     case kCmdNewLine: ChartType = kChartLine; break;
     case kCmdNewArea: ChartType = kChartArea; break;
+    case kCmdNewScattered: ChartType = kChartScattered; break;
+    case kCmdNewSurface: ChartType = kChartSurface; break;
+    case kCmdUndo: UndoOrRedo(false); return 0;
+    case kCmdRedo: UndoOrRedo(true); return 0;
+    case kCmdResetView: ResetView(); return 0;
     case kCmdNewDefaultChart: NewDefaultChart(); return 0;
     case kCmdOpen: Open(); return 0;
     case kCmdLoadCurrentFile: LoadCurrentFile(); return 0;
@@ -434,6 +485,8 @@ void CApplication::AddDataElement() {
       source->AppendLabel(0, text.c_str());
     group->RecomputeRanges();
   }
+  // New ranges give every bar another height: its geometry is built anew.
+  group->InvalidateElements();
   RedrawModified();
 }
 
@@ -498,6 +551,7 @@ void CApplication::AddSeries(bool redraw) {
   }
   if (redraw) {
     group->RecomputeRanges();
+    group->InvalidateElements();
     RedrawModified();
   }
 }
@@ -513,6 +567,7 @@ void CApplication::DeleteSeries(bool redraw) {
   if (c >= 2) source->DeleteSeries(c - 1);
   if (redraw) {
     group->RecomputeRanges();
+    group->InvalidateElements();
     RedrawModified();
   }
 }
@@ -545,6 +600,7 @@ void CApplication::ChangeStackCount(int delta) {
   for (int i = d; i < c; ++i) DeleteSeries(false);
   group->SetStackSize(static_cast<uint32_t>(b + delta));
   group->RecomputeRanges();
+  group->InvalidateElements();
   RedrawModified();
 }
 
@@ -591,6 +647,10 @@ std::vector<MenuItemState> CApplication::MenuStates() {
   if (stacked && stack >= s) deleteSeries = false;
   if (type == kChartStock && s < 4) deleteSeries = false;
   return {
+      {kCmdUndo, UndoHistory.CanUndo(),
+       UndoHistory.CanUndo() ? "&Undo " + UndoHistory.UndoName() : std::string("&Undo")},
+      {kCmdRedo, UndoHistory.CanRedo(),
+       UndoHistory.CanRedo() ? "&Redo " + UndoHistory.RedoName() : std::string("&Redo")},
       {kCmdAddSeries, !pie},
       {kCmdDeleteSeries, deleteSeries},
       {kCmdDeleteDataElement, p >= 2},
@@ -603,3 +663,97 @@ std::vector<MenuItemState> CApplication::MenuStates() {
 }
 
 std::vector<MenuItem> CApplication::RecentItems() const { return RecentMenuItems(RecentFiles()); }
+
+// ---- Edit history -------------------------------------------------------------------------------
+
+void CApplication::StartHistory() {
+  RecordedChangeCount = 0;
+  TemplateWidth = TemplateHeight = 0;
+  if (!TheChartWindow) {
+    UndoHistory.Reset({});
+    return;
+  }
+  TheChartWindow->ChangeRecorder = [this](const char* name, int mergeKind) {
+    RecordStep(name, kStepPlain, mergeKind);
+  };
+  const PixelRectangle client = TheChartWindow->GetClientRect();
+  TemplateWidth = client.Right - client.Left;
+  TemplateHeight = client.Bottom - client.Top;
+  std::vector<uint8_t> state;
+  TheChartWindow->SaveSnapshot(state, TemplateWidth, TemplateHeight);
+  UndoHistory.Reset(std::move(state));
+  RecordedChangeCount = TheChartWindow->ChangeCount();
+}
+
+void CApplication::RecordStep(const char* name, int kind, int mergeKind) {
+  if (!TheChartWindow) return;
+  RecordedChangeCount = TheChartWindow->ChangeCount();
+  std::vector<uint8_t> state;
+  // A state that cannot be taken is no step: the history stays as it was.
+  if (!TheChartWindow->SaveSnapshot(state, TemplateWidth, TemplateHeight)) return;
+  if (!UndoHistory.Record(name != nullptr ? name : "", std::move(state), kind, mergeKind, Clock()))
+    return;
+  TheChartWindow->SetModified(UndoHistory.IsAtSaved() ? 0 : 1);
+  RecordedChangeCount = TheChartWindow->ChangeCount();
+}
+
+void CApplication::RecordPendingChange(const char* name) {
+  if (!TheChartWindow || TheChartWindow->IsDragging()) return;
+  if (TheChartWindow->ChangeCount() == RecordedChangeCount) return;
+  RecordStep(name);
+}
+
+void CApplication::UndoOrRedo(bool redo) {
+  if (!TheChartWindow || TheChartWindow->IsDragging()) return;
+  // A change not recorded yet becomes a step of its own first, so that undo takes back only it.
+  RecordPendingChange("Edit");
+  if (redo ? !UndoHistory.CanRedo() : !UndoHistory.CanUndo()) return;
+  const std::vector<uint8_t> previous = UndoHistory.State();
+  int kind = kStepPlain;
+  if (!(redo ? UndoHistory.Redo(&kind) : UndoHistory.Undo(&kind))) return;
+
+  int width = TemplateWidth, height = TemplateHeight;
+  if (TheChartWindow->LoadSnapshot(UndoHistory.State(), width, height) != ERR_SUCCESS) {
+    // The window goes back to where it was, and so does the history.
+    TheChartWindow->LoadSnapshot(previous, width, height);
+    redo ? UndoHistory.Undo() : UndoHistory.Redo();
+    Host().MessageBox(redo ? "The change cannot be redone." : "The change cannot be undone.",
+                      kAppTitle, MessageButtons::Ok, MessageIcon::Error);
+  } else if (kind == kStepChartSize && width > 0 && height > 0) {
+    Host().ResizeClient(width, height);
+  }
+  TemplateWidth = width;
+  TemplateHeight = height;
+  TheChartWindow->SetModified(UndoHistory.IsAtSaved() ? 0 : 1);
+  RecordedChangeCount = TheChartWindow->ChangeCount();
+  TheChartWindow->Refresh();
+  for (CChart* chart : ListItems<CChart>(TheChartWindow->Charts)) chart->Redraw();
+}
+
+void CApplication::InitialRotation(int chartType, float& x, float& y, float& z) {
+  x = y = z = 0.0f;
+  if (const SampleChartData* data = FindSampleData(chartType)) {
+    x = data->RotationX;
+    y = data->RotationY;
+    z = data->RotationZ;
+  }
+}
+
+void CApplication::ResetView() {
+  if (!TheChartWindow) return;
+  CChart* chart = TheChartWindow->GetCurrentChart();
+  if (chart == nullptr) return;
+  int type = ChartType;
+  if (CSeriesGroup* group = chart->FirstSeriesGroup()) {
+    const int groupType = ChartTypeOfGroup(group->TypeId);
+    if (groupType >= 0) type = groupType;
+  }
+  float x = 0, y = 0, z = 0, cx = 0, cy = 0, cz = 0;
+  InitialRotation(type, x, y, z);
+  chart->GetRotation(cx, cy, cz);
+  if (cx == x && cy == y && cz == z) return;
+  chart->SetRotation(x, y, z, 0);
+  TheChartWindow->SetModified(1);
+  chart->Redraw();
+  RecordStep("Reset View");
+}

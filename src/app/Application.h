@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/UndoHistory.h"
 #include "platform/WindowHost.h"
 #include "platform/WindowMessage.h"
 
@@ -44,9 +47,17 @@ class IMainWindow {
 };
 
 struct MenuItemState {
+  MenuItemState() = default;
+  MenuItemState(int id, bool enabled, std::string text = {})
+      : Id(id), Enabled(enabled), Text(std::move(text)) {}
   int Id = 0;
   bool Enabled = true;
+  std::string Text;  // the item's text when it changes with the state ("" keeps the menu's)
 };
+
+// Kinds of edit-history steps: a Chart Size step gives the window its size back on undo and redo.
+constexpr int kStepPlain = 0;
+constexpr int kStepChartSize = 1;
 
 class CApplication {
  public:
@@ -78,6 +89,16 @@ class CApplication {
   // '/' ("Untitled" for an empty path).
   static std::string TitleFor(const std::string& path);
 
+  // Records the change just made to the open template as one edit-history step with this name
+  // ("Undo <name>" in the Edit menu), and marks the window modified unless the change took the
+  // template back to its saved state. Nothing is recorded when the template did not change.
+  // Commands run through OnCommand are recorded after the command under its own name when they
+  // marked the window modified; a command calls this itself to name its step otherwise.
+  void RecordStep(const char* name, int kind = kStepPlain, int mergeKind = 0);
+  const CUndoHistory& History() const { return UndoHistory; }
+  // The rotation a chart of this type starts with (degrees).
+  static void InitialRotation(int chartType, float& x, float& y, float& z);
+
   // The main menu as the user opens it: which Data items are enabled, and the recent items.
   std::vector<MenuItemState> MenuStates();
   std::vector<MenuItem> RecentItems() const;
@@ -92,6 +113,8 @@ class CApplication {
 
   // Random numbers of the Data commands (the C library's rand unless a test sets its own).
   std::function<int()> Random;
+  // Milliseconds of a steady clock, for joining quick rotation keys into one step.
+  std::function<int64_t()> Clock;
 
   int ChartType = 0;
   std::unique_ptr<CChartWindow> TheChartWindow;
@@ -101,6 +124,13 @@ class CApplication {
   int ColorDepth = 0;
 
  private:
+  int RunCommand(int command);
+  // The edit history starts over with the chart window's state (a new or opened template).
+  void StartHistory();
+  // A change the window was marked modified for and no step recorded yet: recorded under name.
+  void RecordPendingChange(const char* name);
+  void UndoOrRedo(bool redo);
+  void ResetView();
   int Save();
   int SaveAs();
   void ShowSaveFailure(int code);
@@ -128,4 +158,12 @@ class CApplication {
 
   IMainWindow& Window;
   IWindowHost& Host();
+
+  CUndoHistory UndoHistory;
+  // The window's change count when the last step was recorded (or the history started).
+  unsigned RecordedChangeCount = 0;
+  // The chart size the history's states hold: set at the start and by Chart Size.
+  int TemplateWidth = 0;
+  int TemplateHeight = 0;
+  int CommandDepth = 0;
 };

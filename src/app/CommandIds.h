@@ -12,6 +12,8 @@ constexpr int kCmdNewPoint = 32787;
 constexpr int kCmdNewBubble = 32789;
 constexpr int kCmdNewLine = 32790;
 constexpr int kCmdNewArea = 32791;
+constexpr int kCmdNewScattered = 32788;
+constexpr int kCmdNewSurface = 32792;
 // A new default chart of the current type (posted by the New commands).
 constexpr int kCmdNewDefaultChart = 32771;
 
@@ -25,6 +27,10 @@ constexpr int kCmdLoadCurrentFile = 1126;
 // Recent templates 0..3.
 constexpr int kCmdRecentFirst = 33000;
 constexpr int kCmdRecentLast = 33003;
+
+// Edit
+constexpr int kCmdUndo = 33100;
+constexpr int kCmdRedo = 33101;
 
 // Data
 constexpr int kCmdAddDataElement = 32775;
@@ -41,6 +47,7 @@ constexpr int kCmdExportData = 32797;
 
 // Window
 constexpr int kCmdChartSize = 32793;
+constexpr int kCmdResetView = 33102;
 
 // Help
 constexpr int kCmdHelp = 32779;

@@ -108,6 +108,7 @@ void CChartWindow::Reset(int parts) {
       if (HostPtr != nullptr) HostPtr->DrawBand(ToClientRect(BandRect));
       BandVisible = 0;
     }
+    RotateButton = 0;
     ReleaseCapture();
     DeleteCharts();
     CurrentChart = nullptr;
@@ -178,7 +179,10 @@ int CChartWindow::NextFreeSourceId() const {
 }
 
 CPropertySheet* CChartWindow::CreatePropertySheet() {
-  return new (std::nothrow) CPropertySheet(HostPtr);
+  auto* sheet = new (std::nothrow) CPropertySheet(HostPtr);
+  // Each Apply is one step of the edit history, named after the page.
+  if (sheet != nullptr) sheet->OnChangesApplied = [this](const char* title) { ChangeComplete(title); };
+  return sheet;
 }
 
 // ---- Drawing ------------------------------------------------------------------------------------
@@ -391,6 +395,8 @@ int CChartWindow::OnRightButtonDown(const WindowMessage& message) {
 int CChartWindow::OnRightButtonUp(const WindowMessage&) { return 0; }
 
 int CChartWindow::OnLeftButtonDown(const WindowMessage& message) {
+  // Ctrl turns the scene, as the middle button does (for touchpads).
+  if (message.Buttons & MK_CONTROL) return OnMiddleButtonDown(message);
   CElement* element = FindElementAt(message.X, message.Y, kPickSelect);
   LastCursor[0] = message.X;
   LastCursor[1] = message.Y;
@@ -404,6 +410,24 @@ int CChartWindow::OnLeftButtonDown(const WindowMessage& message) {
 }
 
 int CChartWindow::OnMouseMove(const WindowMessage& message) {
+  if (RotateButton != 0) {
+    // A button released where this window did not hear it ends the drag.
+    if ((message.Buttons & RotateButton) == 0) {
+      EndRotateDrag();
+      return 1;
+    }
+    const int dx = message.X - LastCursor[0];
+    const int dy = message.Y - LastCursor[1];
+    LastCursor[0] = message.X;
+    LastCursor[1] = message.Y;
+    if (CurrentChart == nullptr || (dx == 0 && dy == 0)) return 1;
+    // Sideways about the vertical axis, up and down about the horizontal one: the scene follows
+    // the mouse.
+    if (dx != 0) CurrentChart->RotateAboutViewAxis(dx * kDragRotationDegreesPerPixel, 1);
+    if (dy != 0) CurrentChart->RotateAboutViewAxis(dy * kDragRotationDegreesPerPixel, 0);
+    RedrawCurrent();
+    return 1;
+  }
   if (!BandVisible || SelectedElement == nullptr || (message.Buttons & MK_LBUTTON) == 0) return 0;
   const int dx = message.X - LastCursor[0];
   const int dy = message.Y - LastCursor[1];
@@ -425,9 +449,23 @@ int CChartWindow::OnMouseMove(const WindowMessage& message) {
 }
 
 int CChartWindow::OnLeftButtonUp(const WindowMessage&) {
+  if (RotateButton == MK_LBUTTON) {
+    EndRotateDrag();
+    return 1;
+  }
+  char change[kElementNameCapacity + 8] = "";
   // A click (or a drag back to where it started) is no move: nothing changes, nothing is modified.
   if (BandVisible && SelectedElement != nullptr && SelectedElement->IsKindOf(kClassElement) &&
       !(BandRect == BandStart)) {
+    char name[kElementNameCapacity] = "";
+    SelectedElement->GetName(name, sizeof name);
+    // "Move Legend" reads better than "Move Legend Element".
+    constexpr const char* kSuffix = " Element";
+    const size_t length = std::strlen(name), suffix = std::strlen(kSuffix);
+    if (length > suffix && std::strcmp(name + length - suffix, kSuffix) == 0)
+      name[length - suffix] = '\0';
+    CopyName(change, sizeof change, MoveMode ? "Move " : "Size ");
+    AppendName(change, sizeof change, name);
     ReleaseCapture();
     MoveSizeStep step;
     step.Dx = 0;
@@ -444,12 +482,14 @@ int CChartWindow::OnLeftButtonUp(const WindowMessage&) {
   BandVisible = 0;
   SelectedElement = nullptr;
   RedrawCurrent();
+  if (change[0] != '\0') ChangeComplete(change);
   return 1;
 }
 
 int CChartWindow::OnKeyDown(const WindowMessage& message) {
   if (!KeyboardRotation || CurrentChart == nullptr) return 0;
   const float s = RotationStep;
+  int merge = kChangeMergeRotateKeys;
   switch (message.KeyCode) {
     case VK_PRIOR:
     case VK_END:
@@ -473,11 +513,13 @@ int CChartWindow::OnKeyDown(const WindowMessage& message) {
       break;
     case VK_DELETE:
       CurrentChart->SetRotation(0.0f, 0.0f, 0.0f, 0);
+      merge = kChangeMergeNone;
       break;
     default:
       return 0;
   }
   RedrawCurrent();
+  ChangeComplete("Rotate", merge);
   return 1;
 }
 
@@ -490,8 +532,29 @@ int CChartWindow::OnLeftButtonDoubleClick(const WindowMessage& message) {
 
 int CChartWindow::OnMiddleButtonDoubleClick(const WindowMessage&) { return 0; }
 int CChartWindow::OnRightButtonDoubleClick(const WindowMessage&) { return 0; }
-int CChartWindow::OnMiddleButtonDown(const WindowMessage&) { return 0; }
-int CChartWindow::OnMiddleButtonUp(const WindowMessage&) { return 0; }
+int CChartWindow::OnMiddleButtonDown(const WindowMessage& message) {
+  // Not while a move or size is under way.
+  if (BandVisible || RotateButton != 0 || CurrentChart == nullptr) return 1;
+  RotateButton = message.Kind == MessageKind::LeftButtonDown ? MK_LBUTTON : MK_MBUTTON;
+  LastCursor[0] = message.X;
+  LastCursor[1] = message.Y;
+  if (HostPtr != nullptr && !MouseCaptured) HostPtr->CaptureMouse();
+  MouseCaptured = true;
+  RotateStartCount = ChangeCounter;
+  return 1;
+}
+
+int CChartWindow::OnMiddleButtonUp(const WindowMessage&) {
+  if (RotateButton != MK_MBUTTON) return 0;
+  EndRotateDrag();
+  return 1;
+}
+
+void CChartWindow::EndRotateDrag() {
+  RotateButton = 0;
+  ReleaseCapture();
+  if (ChangeCounter != RotateStartCount) ChangeComplete("Rotate");
+}
 
 // ---- Texture table ------------------------------------------------------------------------------
 

@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "chart/Chart.h"
 #include "chart/TextureTable.h"
@@ -38,6 +40,13 @@ constexpr int kResetTextures = 2;
 constexpr int kResetDataSources = 4;
 constexpr int kResetToolTip = 16;
 constexpr int kResetAll = 31;
+
+// Merge kinds of completed changes: rotation keys pressed in quick succession make one step.
+constexpr int kChangeMergeNone = 0;
+constexpr int kChangeMergeRotateKeys = 1;
+
+// Degrees the scene turns per pixel of a rotating drag.
+constexpr float kDragRotationDegreesPerPixel = 0.5f;
 
 // Pixel-format flags of the on-screen context: draw to window, OpenGL, double buffer.
 constexpr uint32_t kWindowPixelFormatFlags = 37;
@@ -143,7 +152,26 @@ class CChartWindow : public ITextureReferences {
   PixelRectangle GetClientRect();
 
   int GetModified() const { return Modified; }
-  void SetModified(int modified) { Modified = modified; }
+  // Marking the window modified also counts a change (see ChangeCount).
+  void SetModified(int modified) {
+    Modified = modified;
+    if (modified) ++ChangeCounter;
+  }
+  // How often the window was marked modified: a change not yet recorded shows as a new count.
+  unsigned ChangeCount() const { return ChangeCounter; }
+  // A change is complete (a sheet applied, a drag or a rotation ended): the edit history records
+  // it under this name. mergeKind: kChangeMerge*.
+  void ChangeComplete(const char* name, int mergeKind = kChangeMergeNone);
+  // Called by ChangeComplete; set by whoever keeps the edit history.
+  std::function<void(const char* name, int mergeKind)> ChangeRecorder;
+  // A drag (move, size or rotation) is under way: its change is not complete yet.
+  bool IsDragging() const { return BandVisible != 0 || RotateButton != 0; }
+
+  // The edit history's states: what a template holds (data sources included), with the window
+  // size given instead of the window's own rectangle. Loading one replaces the charts and data
+  // sources and gives the stored size without resizing the window. False / an error code.
+  bool SaveSnapshot(std::vector<uint8_t>& bytes, int width, int height);
+  int LoadSnapshot(const std::vector<uint8_t>& bytes, int& width, int& height);
   int GetRenderMode() const { return RenderMode; }
   void SetRenderMode(int mode) { RenderMode = mode; }
   bool IsPicking() const { return RenderMode == kRenderPick || RenderMode == kRenderPickAlt; }
@@ -235,6 +263,16 @@ class CChartWindow : public ITextureReferences {
   double ExportScale = 1.0;
   bool ToolTipCreated = false;
   bool MouseCaptured = false;
+  unsigned ChangeCounter = 0;
+  // The button of a rotating drag (MK_MBUTTON, or MK_LBUTTON with Ctrl); 0 when none.
+  uint32_t RotateButton = 0;
+  unsigned RotateStartCount = 0;
+  // While a snapshot is written or read: the window size it holds.
+  bool Snapshotting = false;
+  int SnapshotWidth = 0;
+  int SnapshotHeight = 0;
+
+  void EndRotateDrag();
 };
 
 // glLineWidth and glLineStipple for what the window draws now: widths and stipple repeats grow with

@@ -165,7 +165,10 @@ int CChartWindow::SerializeContents(CChartArchive& archive) {
 
   // The window's rectangle in screen coordinates; a load takes its size, not its position.
   int32_t rect[4] = {0, 0, 0, 0};
-  if (store) {
+  if (store && Snapshotting) {
+    rect[2] = SnapshotWidth;
+    rect[3] = SnapshotHeight;
+  } else if (store) {
     const PixelRectangle client = GetClientRect();
     const int width = client.Right - client.Left;
     const int height = client.Bottom - client.Top;
@@ -178,7 +181,10 @@ int CChartWindow::SerializeContents(CChartArchive& archive) {
     }
   }
   for (int32_t& side : rect) archive.SerializeInt(side);
-  if (!store && !archive.HasFailed()) {
+  if (!store && Snapshotting) {
+    SnapshotWidth = rect[2] - rect[0];
+    SnapshotHeight = rect[3] - rect[1];
+  } else if (!store && !archive.HasFailed()) {
     const int64_t width = static_cast<int64_t>(rect[2]) - rect[0];
     const int64_t height = static_cast<int64_t>(rect[3]) - rect[1];
     if (width > 0 && height > 0 && width <= kMaxWindowSide && height <= kMaxWindowSide) {

@@ -373,6 +373,7 @@ void CElement::PasteProperties() {
   // The template changed: closing must ask before the change is lost.
   if (CChartWindow* window = GetWindow()) window->SetModified(1);
   if (Chart != nullptr) Chart->Redraw();
+  if (CChartWindow* window = GetWindow()) window->ChangeComplete("Paste");
 }
 
 void CElement::SavePicture(ExportFormat format) {

@@ -64,7 +64,8 @@ int C3DBarDataElement::Serialize(CChartArchive& ar) {
   if (ar.HasFailed()) return ERR_BAD_SIGNATURE;
   if (int result = CDataElement::Serialize(ar)) return result;
   if (!ar.IsStoring()) {
-    if (ForAllBars) ShareBevelWithSeries();
+    // Properties pasted onto one bar change the others; a template's bars all load anew.
+    if (ForAllBars) ShareBevelWithSeries(ar.IsPropertiesOnly());
     GeometryBuilt = 0;
   }
   return ERR_SUCCESS;
@@ -102,7 +103,7 @@ void C3DBarDataElement::TakeSeriesBevel() {
   BarBevelSteps = bar->BarBevelSteps;
 }
 
-void C3DBarDataElement::ShareBevelWithSeries() {
+void C3DBarDataElement::ShareBevelWithSeries(bool invalidateGroup) {
   CSeriesGroup* group = GetSeriesGroup();
   if (group == nullptr) return;
   CDataElement* series = group->GetSeriesElement(SeriesIndex);
@@ -112,7 +113,7 @@ void C3DBarDataElement::ShareBevelWithSeries() {
     bar->BarTopRadius = BarTopRadius;
     bar->BarBevelSteps = BarBevelSteps;
   }
-  group->InvalidateElements();
+  if (invalidateGroup) group->InvalidateElements();
 }
 
 // ---- geometry and drawing ---------------------------------------------------------------------

@@ -56,5 +56,7 @@ class C3DBarDataElement : public CDataElement {
   // The series element's bevel into this element (nothing without one).
   void TakeSeriesBevel();
   // This element's bevel into the series element and every element rebuilt.
-  void ShareBevelWithSeries();
+  // invalidateGroup: the group's other bars rebuild their geometry (not needed while a whole
+  // template loads: every bar is new then).
+  void ShareBevelWithSeries(bool invalidateGroup = true);
 };

@@ -168,7 +168,9 @@ void CPropertyPage::OnHelpButton() {
 int CPropertyPage::ApplyNow() {
   IPageOwner* owner = GetEditedElement();
   if (!owner) return SetLastErrorCode(ERR_NULL_POINTER);
-  return owner->ApplyPropertyPage(this, 1);
+  const int result = owner->ApplyPropertyPage(this, 1);
+  if (result == ERR_SUCCESS && Sheet) Sheet->NotifyChangesApplied(PageTitle());
+  return result;
 }
 
 void CPropertyPage::ReportPageChanged() {

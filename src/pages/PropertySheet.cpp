@@ -108,6 +108,7 @@ bool CPropertySheet::PressButton(SheetButton button) {
 
 bool CPropertySheet::ApplyPages(bool closing) {
   if (Active >= 0 && !Pages[static_cast<size_t>(Active)]->OnKillActive()) return false;
+  const CPropertyPage* firstApplied = nullptr;
   for (size_t i = 0; i < Pages.size(); ++i) {
     CPropertyPage* page = Pages[i];
     if (!page->Modified) continue;
@@ -118,11 +119,14 @@ bool CPropertySheet::ApplyPages(bool closing) {
       if (Host) Host->ShowMessage(GetErrorString(code), kProgramCaption);
       if (static_cast<int>(i) != Active) ActivatePage(static_cast<int>(i));
       if (Host) Host->SheetChanged();
+      if (firstApplied != nullptr) NotifyChangesApplied(firstApplied->PageTitle());
       return false;
     }
     page->Modified = 0;
     ChangesApplied = true;
+    if (firstApplied == nullptr) firstApplied = page;
   }
+  if (firstApplied != nullptr) NotifyChangesApplied(firstApplied->PageTitle());
   if (!closing && Active >= 0) Pages[static_cast<size_t>(Active)]->OnSetActive();
   if (Host) Host->SheetChanged();
   return true;

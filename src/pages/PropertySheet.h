@@ -3,6 +3,7 @@
 // element in tab order; Cancel applies nothing.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "pages/PropertyPage.h"
@@ -33,6 +34,13 @@ class CPropertySheet : public CWindowObject, public ISheetController {
   // Null while the sheet does not run.
   IPageOwner* GetEditedElement() const { return EditedElement; }
   const char* GetCaption() const { return Caption; }
+
+  // Called after changes reached the edited element (Apply, OK, or a page that acts at once),
+  // with the title of the page whose changes came first.
+  std::function<void(const char* pageTitle)> OnChangesApplied;
+  void NotifyChangesApplied(const char* pageTitle) {
+    if (OnChangesApplied) OnChangesApplied(pageTitle != nullptr ? pageTitle : "");
+  }
 
   // ISheetController
   int PageCount() const override { return GetPageCount(); }

@@ -34,6 +34,19 @@ namespace {
 
 int g_exitCode = 0;
 
+// "\tCtrl+Z": the first accelerator of a command as a menu shows it; "" when it has none.
+wxString ShortcutSuffixOf(int command) {
+  for (const AcceleratorResourceEntry& entry : kMainAccelerators) {
+    if (entry.Command != command || entry.Key == kAccelF1) continue;
+    wxString text = "\t";
+    if (entry.Modifiers & kAccelCtrl) text += "Ctrl+";
+    if (entry.Modifiers & kAccelShift) text += "Shift+";
+    if (entry.Modifiers & kAccelAlt) text += "Alt+";
+    return text + wxString(static_cast<wxChar>(entry.Key));
+  }
+  return wxString();
+}
+
 // wx menu ids must stay below 0x7FFF: the commands from 0x8000 on are moved down to 0x4000 on,
 // above every id of wx itself.
 constexpr int kHighCommands = 0x8000;
@@ -202,7 +215,9 @@ void CMainFrame::BuildMenuBar() {
 void CMainFrame::BuildAccelerators() {
   std::vector<wxAcceleratorEntry> entries;
   for (const AcceleratorResourceEntry& entry : kMainAccelerators) {
-    const int flags = (entry.Modifiers & kAccelAlt) ? wxACCEL_ALT : wxACCEL_NORMAL;
+    int flags = (entry.Modifiers & kAccelAlt) ? wxACCEL_ALT : wxACCEL_NORMAL;
+    if (entry.Modifiers & kAccelCtrl) flags |= wxACCEL_CTRL;
+    if (entry.Modifiers & kAccelShift) flags |= wxACCEL_SHIFT;
     const int key = entry.Key == kAccelF1 ? WXK_F1 : entry.Key;
     entries.emplace_back(flags, key, MenuIdOf(entry.Command));
     // wx matches the key pressed, not the character it types: a character typed with Shift ('?')
@@ -241,8 +256,16 @@ void CMainFrame::UpdateMenus() {
   RebuildRecentItems();
   wxMenuBar* bar = GetMenuBar();
   if (bar == nullptr) return;
-  for (const MenuItemState& state : Application->MenuStates())
-    if (bar->FindItem(MenuIdOf(state.Id)) != nullptr) bar->Enable(MenuIdOf(state.Id), state.Enabled);
+  for (const MenuItemState& state : Application->MenuStates()) {
+    wxMenuItem* item = bar->FindItem(MenuIdOf(state.Id));
+    if (item == nullptr) continue;
+    bar->Enable(MenuIdOf(state.Id), state.Enabled);
+    // Items that name what they act on ("&Undo Texture") keep the shortcut shown after a tab.
+    if (!state.Text.empty()) {
+      const wxString label = wxString::FromUTF8(state.Text) + ShortcutSuffixOf(state.Id);
+      if (item->GetItemLabel() != label) item->SetItemLabel(label);
+    }
+  }
 }
 
 void CMainFrame::OnMenuOpen(wxMenuEvent& event) {
