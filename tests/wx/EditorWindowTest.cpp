@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -309,18 +311,26 @@ TEST_F(EditorWindowTest, DoubleClickOpensThePropertySheetWithThePageTitles) {
   const PixelRectangle rect = legend->GetPixelRect();
   std::vector<std::string> tabs;
   std::string caption;
-  guitest::WhenModal(700, [&] {
+  // Polled: on a busy machine the sheet may take longer than a fixed wait to open.
+  auto look = std::make_shared<std::function<void()>>();
+  *look = [&, look] {
     wxPropertySheetDialog* dialog = Frame->SheetHostOf()->RunningDialog();
-    if (dialog == nullptr) return;
+    if (dialog == nullptr) {
+      if (*look) guitest::WhenModal(100, *look);
+      return;
+    }
+    Pump(300);
     caption = dialog->GetTitle().utf8_string();
     wxBookCtrlBase* book = dialog->GetBookCtrl();
     for (size_t i = 0; i < book->GetPageCount(); ++i) tabs.push_back(book->GetPageText(i).utf8_string());
     Simulator.Char(WXK_ESCAPE);
-  });
+  };
+  guitest::WhenModal(300, *look);
   Simulator.MouseMove(ScreenPoint((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2));
   Pump(100);
   Simulator.MouseDblClick();
-  Pump(1500);
+  ASSERT_TRUE(PumpUntil([&] { return !tabs.empty() && Frame->SheetHostOf()->RunningDialog() == nullptr; }, 8000));
+  *look = nullptr;
   EXPECT_EQ(Frame->SheetHostOf()->RunningDialog(), nullptr);
   char name[256] = "";
   legend->GetName(name, sizeof name);
