@@ -533,7 +533,7 @@ TEST_F(ElementPagesTest, PagesStartFromTheElementAndTheChart) {
   EXPECT_EQ(texture.Color1, 0x0000FFu);
   EXPECT_EQ(texture.FillStyle, 23);
   EXPECT_EQ(texture.Tile, 1);
-  EXPECT_EQ(texture.DisableBits, 0x800);  // from the hook
+  EXPECT_EQ(texture.DisableBits, kTextureNoBackToSeries | 0x800);  // no series; 0x800 from the hook
 
   const MoveSizeStep step = static_cast<CSizeMovePage*>(Element->SizeMovePage)->GetData();
   EXPECT_EQ(step, (MoveSizeStep{100, 100, kMoveSizeSize, 0, kMoveTargetGroup, 0xF}));

@@ -327,7 +327,8 @@ TEST_F(EditorWindowTest, DoubleClickOpensThePropertySheetWithThePageTitles) {
   Simulator.MouseMove(ScreenPoint((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2));
   Pump(100);
   Simulator.MouseDblClick();
-  Pump(1500);
+  ASSERT_TRUE(PumpUntil([&] { return !tabs.empty() && Frame->SheetHostOf()->RunningDialog() == nullptr; }, 8000));
+  *look = nullptr;
   EXPECT_EQ(Frame->SheetHostOf()->RunningDialog(), nullptr);
   char name[256] = "";
   legend->GetName(name, sizeof name);
