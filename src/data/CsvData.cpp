@@ -7,37 +7,10 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "base/TextEncoding.h"
 #include "data/DataSource.h"
 
 namespace {
-
-// Unicode code points of the Windows-1252 bytes 0x80..0x9F. The five bytes that the code page
-// leaves unassigned stand for the C1 control of the same number, so every byte reads back.
-constexpr uint16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-// The Windows-1252 byte of a code point; -1 when the code page has none.
-int Windows1252Byte(uint32_t codePoint) {
-  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<int>(codePoint);
-  for (int i = 0; i < 32; ++i)
-    if (kHighControls[i] == codePoint) return 0x80 + i;
-  return -1;
-}
-
-void AppendUtf8(std::string& out, uint32_t codePoint) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-}
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -180,9 +153,10 @@ std::string Quote(const std::string& text) {
 }
 
 bool ConvertText(const CsvField& field, int column, std::string& out, CsvProblem& problem) {
-  long bad = 0;
-  if (Utf8ToWindows1252(field.Text, out, bad)) return true;
-  if (bad < 0) {
+  Cp1252Mismatch mismatch;
+  if (Utf8ToCp1252(field.Text, out, &mismatch)) return true;
+  const long bad = static_cast<long>(mismatch.CodePoint);
+  if (mismatch.CodePoint == 0xFFFD) {
     problem = {field.Line, column, "the text is not valid UTF-8"};
   } else {
     char code[24];
@@ -393,75 +367,6 @@ std::string CsvProblem::Message() const {
   return text + ": " + Reason;
 }
 
-bool Utf8ToWindows1252(std::string_view utf8, std::string& out, long& badCodePoint) {
-  out.clear();
-  out.reserve(utf8.size());
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      out += static_cast<char>(lead);
-      ++i;
-      continue;
-    }
-    int length = 0;
-    uint32_t codePoint = 0;
-    if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      codePoint = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      codePoint = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      codePoint = lead & 0x07;
-    } else {
-      badCodePoint = -1;
-      return false;
-    }
-    if (i + static_cast<size_t>(length) > utf8.size()) {
-      badCodePoint = -1;
-      return false;
-    }
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) {
-        badCodePoint = -1;
-        return false;
-      }
-      codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
-    constexpr uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < kSmallest[length] || codePoint > 0x10FFFF ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-      badCodePoint = -1;
-      return false;
-    }
-    const int byte = Windows1252Byte(codePoint);
-    if (byte < 0) {
-      badCodePoint = static_cast<long>(codePoint);
-      return false;
-    }
-    out += static_cast<char>(byte);
-    i += static_cast<size_t>(length);
-  }
-  return true;
-}
-
-std::string Windows1252ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80 && byte < 0xA0)
-      AppendUtf8(out, kHighControls[byte - 0x80]);
-    else
-      AppendUtf8(out, byte);
-  }
-  return out;
-}
-
 bool ReadCsvData(std::string_view text, ChartData& data, CsvProblem& problem) {
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   CsvRecordReader reader(text, DetectSeparator(text));
@@ -503,7 +408,7 @@ bool ReadCsvRecords(std::string_view text, std::vector<CsvRecord>& records, CsvP
 namespace {
 
 void AppendField(std::string& out, const std::string& text) {
-  const std::string utf8 = Windows1252ToUtf8(text);
+  const std::string utf8 = Cp1252ToUtf8(text);
   const bool quote = utf8.find_first_of(",;\"\r\n") != std::string::npos ||
                      (!utf8.empty() && (IsBlank(utf8.front()) || IsBlank(utf8.back())));
   if (!quote) {

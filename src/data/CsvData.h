@@ -79,8 +79,3 @@ struct CsvRecord {
 };
 bool ReadCsvRecords(std::string_view text, std::vector<CsvRecord>& records, CsvProblem& problem);
 
-// UTF-8 to Windows-1252 and back, for the texts of CSV files. Utf8ToWindows1252 returns false at
-// the first character that is not valid UTF-8 or has no Windows-1252 code (badCodePoint is that
-// character's code point, or -1 for invalid UTF-8).
-bool Utf8ToWindows1252(std::string_view utf8, std::string& out, long& badCodePoint);
-std::string Windows1252ToUtf8(std::string_view text);
