@@ -315,7 +315,7 @@ TEST_F(EditorWindowTest, DoubleClickOpensThePropertySheetWithThePageTitles) {
   std::function<void()> closeSheet = [&] {
     wxPropertySheetDialog* dialog = Frame->SheetHostOf()->RunningDialog();
     if (dialog == nullptr) {
-      if (++looks < 100) guitest::WhenModal(200, closeSheet);
+      if (++looks < 100) guitest::WhenModal(100, closeSheet);
       return;
     }
     caption = dialog->GetTitle().utf8_string();
@@ -328,7 +328,7 @@ TEST_F(EditorWindowTest, DoubleClickOpensThePropertySheetWithThePageTitles) {
   Pump(100);
   Simulator.MouseDblClick();
   ASSERT_TRUE(PumpUntil([&] { return !tabs.empty() && Frame->SheetHostOf()->RunningDialog() == nullptr; }, 8000));
-  *look = nullptr;
+  looks = 1000;  // no further looks
   EXPECT_EQ(Frame->SheetHostOf()->RunningDialog(), nullptr);
   char name[256] = "";
   legend->GetName(name, sizeof name);
