@@ -294,6 +294,8 @@ int CApplication::Save() {
     CurrentFile[0] = '\0';
     return 1;
   }
+  // A change made before the save but not recorded yet is part of the saved state.
+  RecordPendingChange("Edit");
   TheChartWindow->SetModified(0);
   UndoHistory.MarkSaved();
   return 0;
@@ -322,6 +324,8 @@ int CApplication::SaveAs() {
     CurrentFile[0] = '\0';
     return 1;
   }
+  // A change made before the save but not recorded yet is part of the saved state.
+  RecordPendingChange("Edit");
   TheChartWindow->SetModified(0);
   UndoHistory.MarkSaved();
   UpdateTitle();

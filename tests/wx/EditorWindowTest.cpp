@@ -130,11 +130,12 @@ TEST_F(EditorWindowTest, OpensWithTitleMenusAndTheDefaultBarChart) {
 
   wxMenuBar* bar = Frame->GetMenuBar();
   ASSERT_NE(bar, nullptr);
-  ASSERT_EQ(bar->GetMenuCount(), 4u);
+  ASSERT_EQ(bar->GetMenuCount(), 5u);
   EXPECT_EQ(bar->GetMenuLabel(0).utf8_string(), "&File");
-  EXPECT_EQ(bar->GetMenuLabel(1).utf8_string(), "&Data");
-  EXPECT_EQ(bar->GetMenuLabel(2).utf8_string(), "&Window");
-  EXPECT_EQ(bar->GetMenuLabel(3).utf8_string(), "&Help");
+  EXPECT_EQ(bar->GetMenuLabel(1).utf8_string(), "&Edit");
+  EXPECT_EQ(bar->GetMenuLabel(2).utf8_string(), "&Data");
+  EXPECT_EQ(bar->GetMenuLabel(3).utf8_string(), "&Window");
+  EXPECT_EQ(bar->GetMenuLabel(4).utf8_string(), "&Help");
   wxMenuItem* pie = bar->FindItem(CMainFrame::MenuIdOf(kCmdNewPie));
   ASSERT_NE(pie, nullptr);
   EXPECT_EQ(pie->GetItemLabel().utf8_string(), "&Pie Chart");
