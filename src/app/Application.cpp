@@ -271,6 +271,8 @@ void CApplication::OpenRecent(int index) {
   const std::string path = RecentFileForCommand(RecentFiles(), kCmdRecentFirst + index);
   if (path.empty()) return;
   if (!FileExists(ResolveTemplate(TemplatesDirectory, path.c_str()))) {
+    // The entry leads nowhere any more: it leaves the list.
+    RemoveRecentFile(RecentFiles(), path.c_str());
     Host().MessageBox("Template is not found", "Load template:", MessageButtons::Ok,
                       MessageIcon::Error);
     return;
@@ -666,7 +668,28 @@ std::vector<MenuItemState> CApplication::MenuStates() {
   };
 }
 
-std::vector<MenuItem> CApplication::RecentItems() const { return RecentMenuItems(RecentFiles()); }
+std::vector<MenuItem> CApplication::RecentItems() const {
+  std::vector<MenuItem> items = RecentMenuItems(RecentFiles());
+  for (MenuItem& item : items) {
+    if (item.Separator) continue;
+    const std::string path = item.Text;
+    const bool found = FileExists(ResolveTemplate(TemplatesDirectory, path.c_str()));
+    const size_t slash = path.rfind('/');
+    std::string name;
+    // '&' of a file name is shown, not taken for a menu key.
+    for (char c : slash == std::string::npos ? path : path.substr(slash + 1)) {
+      if (c == '&') name += '&';
+      name += c;
+    }
+    item.Text = "&" + std::to_string(item.Id - kCmdRecentFirst + 1) + " " + name;
+    item.Help = path;
+    if (!found) {
+      item.Text += "  (not found)";
+      item.Help += "  (not found)";
+    }
+  }
+  return items;
+}
 
 // ---- Edit history -------------------------------------------------------------------------------
 

@@ -99,7 +99,9 @@ class CApplication {
   // The rotation a chart of this type starts with (degrees).
   static void InitialRotation(int chartType, float& x, float& y, float& z);
 
-  // The main menu as the user opens it: which Data items are enabled, and the recent items.
+  // The main menu as the user opens it: which Data items are enabled, and the recent items: each
+  // named by its file name ("&1 chart.kpx"), with the full path as help text; an entry whose file
+  // is gone says so.
   std::vector<MenuItemState> MenuStates();
   std::vector<MenuItem> RecentItems() const;
 

@@ -168,3 +168,16 @@ std::string RecentFileForCommand(const RecentFileList& list, int commandId) {
   if (i < 0 || i >= std::clamp(list.Count, 0, kRecentFileCount)) return {};
   return std::string(list.Entries[i], strnlen(list.Entries[i], kRecentEntryCapacity));
 }
+
+void RemoveRecentFile(RecentFileList& list, const char* path) {
+  if (path == nullptr) return;
+  const int count = std::clamp(list.Count, 0, kRecentSlotCount);
+  for (int i = 0; i < count; ++i) {
+    if (std::strncmp(list.Entries[i], path, kRecentEntryCapacity) != 0) continue;
+    for (int j = i; j + 1 < count; ++j)
+      std::memcpy(list.Entries[j], list.Entries[j + 1], kRecentEntryCapacity);
+    std::memset(list.Entries[count - 1], 0, kRecentEntryCapacity);
+    list.Count = count - 1;
+    return;
+  }
+}

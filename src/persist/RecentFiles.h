@@ -45,6 +45,8 @@ int SaveRecentFiles();
 // ignored.
 void AddRecentFile(RecentFileList& list, const char* path);
 void AddRecentFile(const char* path);
+// Takes the entry equal to path out of the list (the later ones move up).
+void RemoveRecentFile(RecentFileList& list, const char* path);
 
 // The items the File menu shows for the list, in order: one per entry (id 33000 + i, the full
 // path), then a separator (id 33004) when there is at least one entry.

@@ -27,6 +27,7 @@ struct MenuItem {
   uint32_t State = MFS_ENABLED;
   bool ColumnBreak = false;  // the item starts a new column
   uintptr_t ItemData = 0;
+  std::string Help = {};  // what the status bar says while the item is highlighted
 };
 
 struct FileDialogRequest {

@@ -523,3 +523,33 @@ TEST_F(EditHistoryTest, NewBuildsEachOfTheElevenChartTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Recent templates ---------------------------------------------------------------------------
+
+TEST_F(EditHistoryTest, RecentEntriesShowTheFileNameAndLeaveWhenTheirFileIsGone) {
+  const std::string kept = Dir.Path() + "/Templates/kept & sound.kpx";
+  const std::string gone = Dir.Path() + "/Templates/gone.kpx";
+  for (const std::string& path : {gone, kept}) {
+    Main.HostObject.ScriptFileAnswers({path});
+    ASSERT_EQ(App.OnCommand(kCmdSaveAs), 0);
+  }
+  std::filesystem::remove(gone);
+
+  std::vector<MenuItem> items = App.RecentItems();
+  ASSERT_EQ(items.size(), 3u);  // two entries and the separator
+  EXPECT_EQ(items[0].Text, "&1 kept && sound.kpx");
+  EXPECT_EQ(items[0].Help, kept);
+  EXPECT_EQ(items[1].Text, "&2 gone.kpx  (not found)");
+  EXPECT_EQ(items[1].Help, gone + "  (not found)");
+
+  App.OnCommand(kCmdRecentFirst + 1);
+  ASSERT_FALSE(Main.HostObject.Messages().empty());
+  EXPECT_EQ(Main.HostObject.Messages().back().Text, "Template is not found");
+  items = App.RecentItems();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].Help, kept);
+}
+
+}  // namespace

@@ -95,6 +95,8 @@ CMainFrame::CMainFrame()
   SetIcon(wxIcon(velmar_xpm));
   BuildMenuBar();
   BuildAccelerators();
+  // Shows the help text of the highlighted menu item (the full path of a recent template).
+  CreateStatusBar(1);
 
   CanvasPtr = new CChartCanvas(this);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -233,7 +235,7 @@ bool CMainFrame::RebuildRecentItems() {
   if (FileMenuPtr == nullptr) return false;
   std::vector<MenuItem> items = Application->RecentItems();
   const auto same = [](const MenuItem& a, const MenuItem& b) {
-    return a.Id == b.Id && a.Separator == b.Separator && a.Text == b.Text;
+    return a.Id == b.Id && a.Separator == b.Separator && a.Text == b.Text && a.Help == b.Help;
   };
   if (std::equal(items.begin(), items.end(), ShownRecentItems.begin(), ShownRecentItems.end(), same))
     return false;
@@ -245,7 +247,8 @@ bool CMainFrame::RebuildRecentItems() {
   for (const MenuItem& item : items) {
     auto* entry = new wxMenuItem(FileMenuPtr, MenuIdOf(item.Id),
                                  item.Separator ? wxString() : wxString::FromUTF8(item.Text),
-                                 wxString(), item.Separator ? wxITEM_SEPARATOR : wxITEM_NORMAL);
+                                 wxString::FromUTF8(item.Help),
+                                 item.Separator ? wxITEM_SEPARATOR : wxITEM_NORMAL);
     FileMenuPtr->Insert(position++, entry);
   }
   ShownRecentItems = std::move(items);
