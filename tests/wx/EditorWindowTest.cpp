@@ -139,7 +139,7 @@ TEST_F(EditorWindowTest, OpensWithTitleMenusAndTheDefaultBarChart) {
   wxMenuItem* pie = bar->FindItem(CMainFrame::MenuIdOf(kCmdNewPie));
   ASSERT_NE(pie, nullptr);
   EXPECT_EQ(pie->GetItemLabel().utf8_string(), "&Pie Chart");
-  EXPECT_EQ(pie->GetMenu()->GetMenuItemCount(), 9u);
+  EXPECT_EQ(pie->GetMenu()->GetMenuItemCount(), 11u);  // every chart type
   ASSERT_NE(bar->FindItem(CMainFrame::MenuIdOf(kCmdExit)), nullptr);
   EXPECT_EQ(bar->FindItem(CMainFrame::MenuIdOf(kCmdExit))->GetItemLabel().utf8_string(), "E&xit");
 
