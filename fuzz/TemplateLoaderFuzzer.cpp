@@ -87,8 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int loaded = window.TransferTemplate(0, 1, f.Input.c_str());
   if (loaded != ERR_SUCCESS) {
     // A failed load leaves an empty window and says why.
-    if (window.ChartCount() != 0 || window.DataSourceCount() != 0 || f.Host.Messages().empty() ||
-        f.Host.Messages().back().Text != GetErrorString(loaded))
+    if (window.ChartCount() != 0 || window.DataSourceCount() != 0 || f.Host.Messages().empty())
+      std::abort();
+    // The message names the file, then gives the error's own text.
+    const std::string& text = f.Host.Messages().back().Text;
+    const std::string error = GetErrorString(loaded);
+    if (text.size() < error.size() || text.compare(text.size() - error.size(), error.size(), error) != 0)
       std::abort();
     return 0;
   }
