@@ -69,6 +69,8 @@ class C3DPieDataElement : public CDataElement {
 
  private:
   void DeleteLists();
+  // Points of the slice's arc for the group's points per full turn.
+  int SliceArcPoints(int arcPointsPerTurn) const;
   void DrawLabelAndLeader(CGLRenderer* renderer, float radius, float bevelFraction);
   int ApplyPiePage(CPropertyPage* page, int apply);
   // The side texture goes to the group: colour and texture of every slice's sides.
