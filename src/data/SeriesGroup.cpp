@@ -488,10 +488,14 @@ void CSeriesGroup::BeginRender() {
 
 void CSeriesGroup::EndRender() {
   if (!TransparentElements.empty()) {
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    // A transparent face lying on an opaque one (neighbouring slices share their cut faces) stays
+    // behind it instead of flickering through.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
     DrawingTransparent = true;
     for (CDataElement* element : TransparentElements) element->DrawElement(PixelRect, GLRect);
     DrawingTransparent = false;
