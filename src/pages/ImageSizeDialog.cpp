@@ -28,12 +28,12 @@ const DialogTemplate& CImageSizeDialog::Template() {
     t.Width = 179;
     t.Height = 64;
     t.Controls = {
-        {-1, ControlKind::Label, "&Width", 11, 13, 44, 11, 0, 0},
-        {kImageWidthEdit, ControlKind::Edit, "", 58, 11, 52, 12, kDigitsOnly, 0},
-        {-1, ControlKind::Label, "&Height", 11, 28, 44, 11, 0, 0},
-        {kImageHeightEdit, ControlKind::Edit, "", 58, 27, 52, 12, kDigitsOnly, 0},
-        {-1, ControlKind::Label, "&Scale (1-8)", 11, 44, 44, 11, 0, 0},
-        {kImageScaleEdit, ControlKind::Edit, "", 58, 43, 52, 12, kDigitsOnly, 0},
+        {-1, ControlKind::Label, "&Width", 11, 13, 52, 11, 0, 0},
+        {kImageWidthEdit, ControlKind::Edit, "", 66, 11, 46, 12, kDigitsOnly, 0},
+        {-1, ControlKind::Label, "&Height", 11, 28, 52, 11, 0, 0},
+        {kImageHeightEdit, ControlKind::Edit, "", 66, 27, 46, 12, kDigitsOnly, 0},
+        {-1, ControlKind::Label, "Picture &scale", 11, 44, 52, 11, 0, 0},
+        {kImageScaleEdit, ControlKind::Edit, "", 66, 43, 46, 12, kDigitsOnly, 0},
         {IDOK, ControlKind::PushButton, "OK", 122, 10, 50, 14, kDefaultButton, 0},
         {IDCANCEL, ControlKind::PushButton, "Cancel", 122, 27, 50, 14, 0, 0},
     };
