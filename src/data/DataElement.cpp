@@ -155,7 +155,7 @@ void CDataElement::DrawElement(const PixelRectangle& parentPixelRect,
     SetColor(FillColor1[0], FillColor1[1], FillColor1[2], 1.0f, 1.0f, 1.0f);
     SetColor(FillColor2[0], FillColor2[1], FillColor2[2], 1.0f, 1.0f, 1.0f);
   }
-  if (FillOption && !IsWindowPicking()) {
+  if (FillOption && DrawsTransparent() && !IsWindowPicking()) {
     CSeriesGroup* group = GetSeriesGroup();
     if (group != nullptr && group->DeferTransparent(this)) return;
   }
@@ -163,7 +163,7 @@ void CDataElement::DrawElement(const PixelRectangle& parentPixelRect,
 }
 
 float CDataElement::FillAlpha() const {
-  return FillOption && !IsWindowPicking() ? kTransparentAlpha : 1.0f;
+  return FillOption && DrawsTransparent() && !IsWindowPicking() ? kTransparentAlpha : 1.0f;
 }
 
 void CDataElement::BindTexture(CGLRenderer* renderer) {

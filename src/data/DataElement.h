@@ -72,6 +72,8 @@ class CDataElement : public CElement {
 
   // Opacity of the element's faces: half for a transparent element drawn while painting.
   float FillAlpha() const;
+  // Whether the element's shape draws with FillAlpha (and so is put off when transparent).
+  virtual bool DrawsTransparent() const { return false; }
 
   // Rebuilds derived geometry (display lists); the base only re-establishes its pages.
   virtual void BuildGeometry();

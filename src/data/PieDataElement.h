@@ -25,6 +25,7 @@ class C3DPieDataElement : public CDataElement {
   int SerializeShared(CChartArchive& ar, CElement* other) override;
   int DisablePages() override;
   void EnablePages() override;
+  bool DrawsTransparent() const override { return true; }
   void RecreateResources() override;
   int Draw(CGLRenderer* renderer) override;
   // Adds the "Pie element" page when PiePageOn.
