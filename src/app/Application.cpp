@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -339,7 +340,10 @@ void CApplication::ChartSize() {
   const PixelRectangle client = TheChartWindow->GetClientRect();
   int width = client.Right - client.Left;
   int height = client.Bottom - client.Top;
-  if (!Window.AskImageSize(width, height)) return;
+  int scale = static_cast<int>(std::lround(TheChartWindow->GetExportScale()));
+  if (!Window.AskImageSize(width, height, scale)) return;
+  // Saved pictures are drawn this many times larger (not part of the template).
+  TheChartWindow->SetExportScale(scale);
   Host().ResizeClient(width, height);
   TheChartWindow->SetModified(1);
   TemplateWidth = width;

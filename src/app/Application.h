@@ -42,8 +42,9 @@ class IMainWindow {
   // Ends the program with this exit code.
   virtual void Quit(int code) = 0;
   virtual void ShowAbout() = 0;
-  // The "Image Size" dialog with the given size: true on OK, with the typed size.
-  virtual bool AskImageSize(int& width, int& height) = 0;
+  // The "Image Size" dialog with the given size and picture scale: true on OK, with the typed
+  // size and scale.
+  virtual bool AskImageSize(int& width, int& height, int& scale) = 0;
 };
 
 struct MenuItemState {

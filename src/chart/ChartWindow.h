@@ -185,8 +185,10 @@ class CChartWindow : public ITextureReferences {
   // the export surface's dots per inch, line widths and stipples grow with it. 1 by default.
   double GetExportScale() const { return ExportScale; }
   void SetExportScale(double scale) { ExportScale = scale > 0.0 ? scale : 1.0; }
-  // What line widths are multiplied by now: the export scale while exporting, else 1.
-  double LineScale() const { return RenderMode == kRenderExport ? ExportScale : 1.0; }
+  // What line widths are multiplied by now: the export scale while exporting or printing, else 1.
+  double LineScale() const {
+    return RenderMode == kRenderExport || RenderMode == kRenderPrint ? ExportScale : 1.0;
+  }
   int GetKeyboardRotation() const { return KeyboardRotation; }
   void SetKeyboardRotation(int on) { KeyboardRotation = on; }
   float GetRotationStep() const { return RotationStep; }

@@ -151,6 +151,17 @@ void COffscreenPass::FitToPage(int& width, int& height) const {
               PrinterInfo.DotsPerInch, sourceWidth, sourceHeight, width, height);
 }
 
+int COffscreenPass::PrintDivisor() const {
+  int width = 0, height = 0;
+  FitToPage(width, height);
+  for (int divisor = 1; divisor <= kOffscreenMaxSide; ++divisor) {
+    const long long w = width / divisor, h = height / divisor;
+    if (w <= kOffscreenMaxSide && h <= kOffscreenMaxSide && w * h <= kOffscreenMaxPixels)
+      return divisor;
+  }
+  return kOffscreenMaxSide;
+}
+
 bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, bool forPrinter) {
   if ((scale > 0 || forPrinter) && !PrinterChosen) return false;
   if (scale > 0) {
@@ -165,8 +176,23 @@ bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, boo
   const IGLSurface* reference = forPrinter ? nullptr : Window.Surface();
   int bitsPerPixel = reference != nullptr ? reference->BitsPerPixel() : kDefaultBitsPerPixel;
   if (bitsPerPixel < 16) bitsPerPixel = 16;
-  int dotsPerInch = forPrinter ? PrinterInfo.DotsPerInch
-                               : (reference != nullptr ? reference->DotsPerInch() : kDefaultDotsPerInch);
+  int dotsPerInch = reference != nullptr ? reference->DotsPerInch() : kDefaultDotsPerInch;
+  if (forPrinter) {
+    // The printed picture is the window's drawn larger: text in points and lines grow with it,
+    // as in a high-resolution export.
+    const IGLSurface* screen = Window.Surface();
+    dotsPerInch = screen != nullptr ? screen->DotsPerInch() : kDefaultDotsPerInch;
+    if (dotsPerInch <= 0) dotsPerInch = kDefaultDotsPerInch;
+    const PixelRectangle client = Window.GetClientRect();
+    const int clientWidth = client.Right - client.Left;
+    const double enlargement =
+        clientWidth > 0 ? static_cast<double>(width) / clientWidth : 1.0;
+    dotsPerInch = static_cast<int>(std::lround(dotsPerInch * enlargement));
+    if (dotsPerInch < 1) dotsPerInch = 1;
+    KeptExportScale = Window.GetExportScale();
+    Window.SetExportScale(enlargement);
+    ExportScaleKept = true;
+  }
   if (dotsPerInch <= 0) dotsPerInch = kDefaultDotsPerInch;
   if (!forPrinter && Window.GetExportScale() != 1.0)
     dotsPerInch = static_cast<int>(std::lround(dotsPerInch * Window.GetExportScale()));
@@ -209,6 +235,8 @@ void COffscreenPass::ReleaseWindowContext() {
 }
 
 void COffscreenPass::FreeOffscreen() {
+  if (ExportScaleKept) Window.SetExportScale(KeptExportScale);
+  ExportScaleKept = false;
   Window.SetExportSurface(nullptr);
   Picture.reset();
   Info = BitmapInfoHeader{};
@@ -248,6 +276,8 @@ bool COffscreenPass::BeginPrint(int scale) {
 
   CGLRenderer* renderer = Window.Renderer();
   if (renderer == nullptr || !renderer->IsGLCapable()) return false;
+  if (scale == 0) scale = PrintDivisor();
+  Window.SetPrintScale(scale);
   if (!CreateOffscreenBitmap(0, 0, scale, true)) return false;
   ReleaseWindowContext();
   if (!renderer->SetupPixelFormat(Picture.get(), true, kBitmapPixelFormatFlags)) return false;
@@ -280,7 +310,7 @@ void COffscreenPass::EndPrint() {
 }
 
 int COffscreenPass::Print(int scale) {
-  if (Window.GetRenderMode() != kRenderIdle || scale < 1) return SetLastErrorCode(ERR_FAILED);
+  if (Window.GetRenderMode() != kRenderIdle || scale < 0) return SetLastErrorCode(ERR_FAILED);
   Window.SetPrintScale(scale);
   Window.SetRenderMode(kRenderPrint);
   Host().SetCursor(CursorShape::Wait);
@@ -292,7 +322,7 @@ int COffscreenPass::Print(int scale) {
     glFinish();
     RgbImage picture;
     if (ReadPicture(picture)) {
-      StretchOntoPage(picture, scale, Page);
+      StretchOntoPage(picture, Window.GetPrintScale(), Page);
       printed = true;
     }
   }

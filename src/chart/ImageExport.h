@@ -84,8 +84,10 @@ class COffscreenPass {
   COffscreenPass& operator=(const COffscreenPass&) = delete;
 
   // Prints every chart on one page: rendered at the size that fits the chosen printer's page,
-  // divided by scale, and stretched by scale onto the page's top left corner. 0, or 1 when
-  // nothing was printed (last error 1).
+  // divided by scale, and stretched by scale onto the page's top left corner. Scale 0 prints at
+  // the printer's resolution: divided only as far as the off-screen limits need (the window's
+  // print scale tells by how much). Text and lines grow with the picture as in a high-resolution
+  // export. 0, or 1 when nothing was printed (last error 1).
   int Print(int scale);
   // Renders every chart at width x height and writes them to path (BMP, or JPEG at quality
   // 100 - qualityLoss, qualityLoss clamped to 0..100). An existing file is replaced only by a
@@ -97,7 +99,9 @@ class COffscreenPass {
   // surface's dots per inch (the window's times the scale) and widens lines to match.
   int ExportImage(const char* path, int width, int height, ExportFormat format, int qualityLoss);
 
+  // Scale 0: the smallest divisor of the page-fitted size within the off-screen limits.
   bool BeginPrint(int scale);
+  int PrintDivisor() const;
   void EndPrint();
   bool BeginOffscreen(int width, int height);
   void EndOffscreen();
@@ -129,6 +133,9 @@ class COffscreenPass {
   BitmapInfoHeader Info;
   PrinterTarget PrinterInfo;
   bool PrinterChosen = false;
+  // The window's export scale while a print picture stands in for it.
+  double KeptExportScale = 1.0;
+  bool ExportScaleKept = false;
   bool DocumentStarted = false;
   bool PageStarted = false;
   RgbImage Page;

@@ -330,10 +330,8 @@ void CElement::OnContextCommand(int command, int x, int y) {
   } else if (command == MenuIds[kMenuPaste]) {
     PasteProperties();
   } else if (command == MenuIds[kMenuPrint]) {
-    if (window != nullptr) {
-      window->SetPrintScale(2);
-      PrintChartWindow(*window, window->GetPrintScale());
-    }
+    // At the printer's resolution.
+    if (window != nullptr) PrintChartWindow(*window, 0);
   } else if (command == MenuIds[kMenuSaveBitmap]) {
     SavePicture(ExportFormat::Bmp);
   } else if (command == MenuIds[kMenuSaveJpeg]) {
@@ -397,6 +395,9 @@ void CElement::SavePicture(ExportFormat format) {
   }
   const std::string path = HostOf(*this).FileDialog(request);
   if (path.empty()) return;
-  ExportChartWindow(*window, path.c_str(), client.Right - client.Left, client.Bottom - client.Top,
-                    format, 0);
+  // The window's export scale (chosen with the chart size) enlarges the picture.
+  const double scale = window->GetExportScale();
+  ExportChartWindow(*window, path.c_str(),
+                    static_cast<int>(std::lround((client.Right - client.Left) * scale)),
+                    static_cast<int>(std::lround((client.Bottom - client.Top) * scale)), format, 0);
 }

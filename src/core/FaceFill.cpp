@@ -5,6 +5,7 @@
 #include "chart/ChartWindow.h"
 #include "core/ChartObject.h"
 #include "render/Colors.h"
+#include "render/FaceShade.h"
 
 namespace {
 
@@ -75,15 +76,9 @@ bool IsBlackTextureOnlyLook(int texture, const float colour[3]) {
   return texture != 0 && colour[0] == 0.0f && colour[1] == 0.0f && colour[2] == 0.0f;
 }
 
-void ComputeFaceColours(const CChartNode& node, float colours[kFacePointCount][3]) {
-  Rgb3 a{{1.0f, 1.0f, 1.0f}};
-  Rgb3 b{{1.0f, 1.0f, 1.0f}};
-  if (node.FillWithColor) {
-    a = {{node.FillColor1[0], node.FillColor1[1], node.FillColor1[2]}};
-    b = {{node.FillColor2[0], node.FillColor2[1], node.FillColor2[2]}};
-  }
+namespace {
 
-  int code = node.FillStyle;
+void FillColours(int code, Rgb3 a, Rgb3 b, float colours[kFacePointCount][3]) {
   for (const SwappedCode& swapped : kSwapped) {
     if (swapped.Code == code) {
       SwapColors(a.v[0], a.v[1], a.v[2], b.v[0], b.v[1], b.v[2]);
@@ -111,6 +106,25 @@ void ComputeFaceColours(const CChartNode& node, float colours[kFacePointCount][3
   const Rgb3 shades[] = {a, b, mid, Halfway(a, mid), Halfway(b, mid)};
   for (int i = 0; i < kFacePointCount; ++i)
     for (int c = 0; c < 3; ++c) colours[i][c] = shades[row->Points[i]].v[c];
+}
+
+}  // namespace
+
+void ComputeFaceColours(const CChartNode& node, float colours[kFacePointCount][3]) {
+  Rgb3 a{{1.0f, 1.0f, 1.0f}};
+  Rgb3 b{{1.0f, 1.0f, 1.0f}};
+  if (node.FillWithColor) {
+    a = {{node.FillColor1[0], node.FillColor1[1], node.FillColor1[2]}};
+    b = {{node.FillColor2[0], node.FillColor2[1], node.FillColor2[2]}};
+  }
+  FillColours(node.FillStyle, a, b, colours);
+}
+
+void ComputeFaceShade(const CChartNode& node, float alpha, FaceShade& shade) {
+  const Rgb3 a{{node.FillColor1[0], node.FillColor1[1], node.FillColor1[2]}};
+  const Rgb3 b{{node.FillColor2[0], node.FillColor2[1], node.FillColor2[2]}};
+  FillColours(node.FillStyle, a, b, shade.Colours);
+  shade.Alpha = alpha;
 }
 
 void DrawFlatFace(const CChartNode& node, double z) {

@@ -6,6 +6,7 @@
 #include "render/Point3.h"
 
 class CChartNode;
+struct FaceShade;
 
 // The nine points of a face, rows from top to bottom.
 enum FacePoint : int {
@@ -29,6 +30,11 @@ constexpr int kFillSolid = 40;
 // The colours of the nine points (TL, TM, TR, LM, C, RM, BL, BM, BR) for the node's fill style;
 // a code outside the table gives black everywhere.
 void ComputeFaceColours(const CChartNode& node, float colours[kFacePointCount][3]);
+
+// The node's fill style over its two colours as a shade grid, for shapes that colour their own
+// vertices (pie slices, spheres): the colours as they are stored (a data element keeps white for a
+// picture without colours), with the given opacity.
+void ComputeFaceShade(const CChartNode& node, float alpha, FaceShade& shade);
 
 // A picture shown without colours, as data series used to store it: a texture with a black colour.
 // Under GL_MODULATE black hides the picture, so such a look is drawn in white (as texture-only

@@ -25,6 +25,9 @@
 
 namespace {
 
+// Opacity of a transparent element's faces.
+constexpr float kTransparentAlpha = 0.5f;
+
 // Removes the zeros at the end of the decimals; the decimal point stays.
 void StripTrailingZeros(std::string& digits) {
   const size_t point = digits.find('.');
@@ -152,7 +155,15 @@ void CDataElement::DrawElement(const PixelRectangle& parentPixelRect,
     SetColor(FillColor1[0], FillColor1[1], FillColor1[2], 1.0f, 1.0f, 1.0f);
     SetColor(FillColor2[0], FillColor2[1], FillColor2[2], 1.0f, 1.0f, 1.0f);
   }
+  if (FillOption && DrawsTransparent() && !IsWindowPicking()) {
+    CSeriesGroup* group = GetSeriesGroup();
+    if (group != nullptr && group->DeferTransparent(this)) return;
+  }
   CElement::DrawElement(parentPixelRect, parentSceneRect);
+}
+
+float CDataElement::FillAlpha() const {
+  return FillOption && DrawsTransparent() && !IsWindowPicking() ? kTransparentAlpha : 1.0f;
 }
 
 void CDataElement::BindTexture(CGLRenderer* renderer) {
@@ -313,8 +324,11 @@ void CDataElement::TakeSeriesLine(CElement* seriesElement) {
 }
 
 void CDataElement::AddPropertyPages(CPropertySheet* sheet) {
-  FillOption = 0;
   TakePointLook();
+  // An element standing in for the point's own one shows that one's transparency.
+  CSeriesGroup* owner = GetSeriesGroup();
+  if (CDataElement* shown = owner != nullptr ? owner->FindDataElement(DataSeries, DataPoint) : nullptr)
+    FillOption = shown->FillOption;
 
   CSeriesGroup* group = GetSeriesGroup();
   CStringElement* writer = group != nullptr ? group->GetDataLabelElement() : nullptr;
@@ -377,6 +391,7 @@ int CDataElement::AfterApplyPage(CPropertyPage* page, int apply) {
   if (page == nullptr) return CElement::AfterApplyPage(page, apply);
   if (page == TexturePage) {
     if (int code = WriteBackTexture(page)) return SetLastErrorCode(code);
+    ShareTransparency();
   } else if (page == LinePatternPage && SeriesLinePattern) {
     CSeriesGroup* group = GetSeriesGroup();
     CDataElement* seriesElement =
@@ -387,6 +402,19 @@ int CDataElement::AfterApplyPage(CPropertyPage* page, int apply) {
     }
   }
   return CElement::AfterApplyPage(page, apply);
+}
+
+void CDataElement::ShareTransparency() {
+  CSeriesGroup* group = GetSeriesGroup();
+  if (group == nullptr) return;
+  // The transparency is the element's own (the data source keeps none): it goes to the element
+  // showing the point, or with "For Series" to every element of the series.
+  for (CDataElement* element = group->FirstDataElement(); element != nullptr;
+       element = group->NextDataElement()) {
+    if (element->SeriesIndex == DataSeries &&
+        (TextureMappingParam || element->PointIndex == DataPoint))
+      element->FillOption = FillOption;
+  }
 }
 
 int CDataElement::WriteBackTexture(CPropertyPage* page) {

@@ -48,6 +48,8 @@ class CDataElement : public CElement {
   int DisablePages() override;
   void RecreateResources() override;
   // A texture-only look stored black (older templates) is drawn in white, so the picture shows.
+  // A transparent element ("Transparent" on its texture page) is put off to its group's
+  // transparent pass while painting; picking draws it in order like any other.
   void DrawElement(const PixelRectangle& parentPixelRect,
                    const SceneRectangle& parentSceneRect) override;
   // The element's texture, then lighting (unless the chart's lighting is off), GL_MODULATE and
@@ -67,6 +69,11 @@ class CDataElement : public CElement {
   void GetInstanceSuffix(char* buffer, size_t max) const override;
   // "Value = " and the value in the five-digit form.
   void GetToolTipText(char* buffer, size_t max) const override;
+
+  // Opacity of the element's faces: half for a transparent element drawn while painting.
+  float FillAlpha() const;
+  // Whether the element's shape draws with FillAlpha (and so is put off when transparent).
+  virtual bool DrawsTransparent() const { return false; }
 
   // Rebuilds derived geometry (display lists); the base only re-establishes its pages.
   virtual void BuildGeometry();
@@ -136,6 +143,8 @@ class CDataElement : public CElement {
   void TakeSeriesLine(CElement* seriesElement);
   // The texture page's write-back for the point alone or, with "&For Series", for its series.
   int WriteBackTexture(CPropertyPage* page);
+  // The applied "Transparent" to the element showing the point (or the series' elements).
+  void ShareTransparency();
   // Gives back one reference of a texture id (0: nothing) without touching the element's field.
   void ReleaseTextureId(int32_t id);
 

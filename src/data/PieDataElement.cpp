@@ -9,12 +9,14 @@
 #include "base/Errors.h"
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
+#include "core/FaceFill.h"
 #include "data/DataSeries.h"
 #include "data/PieSeriesGroup.h"
 #include "furniture/StringElement.h"
 #include "pages/PiePage.h"
 #include "pages/TexturePage.h"
 #include "render/Colors.h"
+#include "render/FaceShade.h"
 #include "render/GLRenderer.h"
 
 namespace {
@@ -92,6 +94,13 @@ void C3DPieDataElement::RecreateResources() {
   BuildGeometry();
 }
 
+int C3DPieDataElement::SliceArcPoints(int arcPointsPerTurn) const {
+  const float sweep = EndAngle - StartAngle;
+  double points = 2.0 + std::trunc(arcPointsPerTurn * static_cast<double>(sweep) * kInverseFullTurn);
+  if (!std::isfinite(points)) points = 2.0;
+  return static_cast<int>(std::clamp(points, 2.0, static_cast<double>(kMostArcPoints)));
+}
+
 void C3DPieDataElement::BuildGeometry() {
   CChartWindow* window = GetWindow();
   CPieSeriesGroup* group = GetPieGroup();
@@ -111,13 +120,10 @@ void C3DPieDataElement::BuildGeometry() {
   float radius = 0, thickness = 0, bevel = 0;
   int steps = 0, arcPoints = 0;
   group->GetPieShape(radius, thickness, bevel, steps, arcPoints);
-  const float sweep = EndAngle - StartAngle;
-  double points = 2.0 + std::trunc(arcPoints * static_cast<double>(sweep) * kInverseFullTurn);
-  if (!std::isfinite(points)) points = 2.0;
-  const int arc = static_cast<int>(std::clamp(points, 2.0, static_cast<double>(kMostArcPoints)));
   window->Renderer()->BuildPieSliceLists(SliceListA, SliceListB, radius,
                                          thickness - 2.0f * radius * bevel, bevel,
-                                         std::clamp(steps, 0, kMostBevelSteps), arc, sweep);
+                                         std::clamp(steps, 0, kMostBevelSteps),
+                                         SliceArcPoints(arcPoints), EndAngle - StartAngle);
   EnablePages();
   GeometryBuilt = 1;
 }
@@ -168,8 +174,19 @@ int C3DPieDataElement::Draw(CGLRenderer* renderer) {
     glRotated(-half, 0.0, 1.0, 0.0);
   }
   DataLabel = nullptr;
-  if (!picking) glColor3f(FillColor1[0], FillColor1[1], FillColor1[2]);
-  if (GeometryBuilt && thickness != 0.0f) {
+  const float alpha = FillAlpha();
+  if (!picking) glColor4f(FillColor1[0], FillColor1[1], FillColor1[2], alpha);
+  if (GeometryBuilt && thickness != 0.0f && !picking &&
+      (FillStyle != kFillSingleColor || alpha < 1.0f)) {
+    // A gradient or a transparent slice colours each vertex itself (the lists carry no colour).
+    FaceShade shade;
+    ComputeFaceShade(*this, alpha, shade);
+    renderer->DrawShadedPieSlice(radius, thickness - 2.0f * radius * bevel, bevel,
+                                 std::clamp(steps, 0, kMostBevelSteps), SliceArcPoints(arcPoints),
+                                 EndAngle - StartAngle, TextureId, TextureId, Height / thickness,
+                                 PosX, PosY, PosZ, group->IsKindOf(kClassSpherePieSeriesGroup),
+                                 shade);
+  } else if (GeometryBuilt && thickness != 0.0f) {
     renderer->DrawPieSlice(SliceListA, SliceListB, TextureId, TextureId, Height / thickness, PosX,
                            PosY, PosZ, picking, FillColor1[0], FillColor1[1], FillColor1[2],
                            group->IsKindOf(kClassSpherePieSeriesGroup));

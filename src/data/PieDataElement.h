@@ -25,6 +25,7 @@ class C3DPieDataElement : public CDataElement {
   int SerializeShared(CChartArchive& ar, CElement* other) override;
   int DisablePages() override;
   void EnablePages() override;
+  bool DrawsTransparent() const override { return true; }
   void RecreateResources() override;
   int Draw(CGLRenderer* renderer) override;
   // Adds the "Pie element" page when PiePageOn.
@@ -69,6 +70,8 @@ class C3DPieDataElement : public CDataElement {
 
  private:
   void DeleteLists();
+  // Points of the slice's arc for the group's points per full turn.
+  int SliceArcPoints(int arcPointsPerTurn) const;
   void DrawLabelAndLeader(CGLRenderer* renderer, float radius, float bevelFraction);
   int ApplyPiePage(CPropertyPage* page, int apply);
   // The side texture goes to the group: colour and texture of every slice's sides.

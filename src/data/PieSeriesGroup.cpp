@@ -290,13 +290,11 @@ void CPieSeriesGroup::LayOutSlices(CDataSource& source, bool picking) {
     if (!picking) {
       if (collectedSlice) {
         std::copy(std::begin(CollectedColor), std::end(CollectedColor), slice->FillColor1);
+        slice->FillStyle = kFillSingleColor;
         slice->TextureId = CollectedTexture;
         slice->SetExploded(CollectedExploded);
       } else {
-        source.GetPointColorF(i, 0, slice->FillColor1[0], slice->FillColor1[1],
-                              slice->FillColor1[2]);
-        int texture = 0;
-        if (source.GetPointTexture(i, 0, texture) == ERR_SUCCESS) slice->TextureId = texture;
+        ApplyPointFill(source, i, 0, *slice);
         slice->SetExploded(point.Exploded);
       }
     }

@@ -9,10 +9,12 @@
 #include "base/Errors.h"
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
+#include "core/FaceFill.h"
 #include "data/DataSource.h"
 #include "data/PointSeriesGroup.h"
 #include "pages/SpherePage.h"
 #include "persist/Archive.h"
+#include "render/FaceShade.h"
 
 namespace {
 
@@ -87,7 +89,9 @@ int C3DPointDataElement::Draw(CGLRenderer* renderer) {
   float radius = 0.0f, factor = 1.0f;
   int slices = 0, stacks = 0;
   if (!GetSphereParams(radius, factor, slices, stacks)) return ERR_OWNER_INFO;
-  if (!IsWindowPicking()) glColor3f(FillColor1[0], FillColor1[1], FillColor1[2]);
+  const bool picking = IsWindowPicking();
+  const float alpha = FillAlpha();
+  if (!picking) glColor4f(FillColor1[0], FillColor1[1], FillColor1[2], alpha);
   CPointSeriesGroup* group = PointGroupOf(owner);
   GLUquadric* quadric = group != nullptr ? group->GetQuadric() : nullptr;
   if (quadric == nullptr) return ERR_NO_QUADRIC;
@@ -98,7 +102,14 @@ int C3DPointDataElement::Draw(CGLRenderer* renderer) {
   glPushMatrix();
   glTranslated(PosX, top, PosZ);
   glScaled(1.0, 1.01, 1.0);
-  gluSphere(quadric, size, slices, stacks);
+  if (!picking && FillStyle != kFillSingleColor) {
+    // A gradient runs down the sphere as it is seen, so it is coloured per vertex.
+    FaceShade shade;
+    ComputeFaceShade(*this, alpha, shade);
+    DrawShadedSphere(size, slices, stacks, shade);
+  } else {
+    gluSphere(quadric, size, slices, stacks);
+  }
   glPopMatrix();
   return 0;
 }

@@ -19,6 +19,7 @@ class C3DPointDataElement : public CDataElement {
   void GetName(char* buffer, size_t max) const override;
   int SerializeShared(CChartArchive& ar, CElement* other) override;
   void EnablePages() override;
+  bool DrawsTransparent() const override { return true; }
   // The label, then a sphere of the group's radius at (PosX, Height, PosZ). 21 without a group,
   // 43 without the group's quadric.
   int Draw(CGLRenderer* renderer) override;

@@ -475,6 +475,36 @@ int CSeriesGroup::RecomputeRanges() {
 
 // ---- Layout -----------------------------------------------------------------------------------
 
+bool CSeriesGroup::DeferTransparent(CDataElement* element) {
+  if (element == nullptr || DrawingTransparent) return false;
+  TransparentElements.push_back(element);
+  return true;
+}
+
+void CSeriesGroup::BeginRender() {
+  CElementGroup::BeginRender();
+  TransparentElements.clear();
+}
+
+void CSeriesGroup::EndRender() {
+  if (!TransparentElements.empty()) {
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    // A transparent face lying on an opaque one (neighbouring slices share their cut faces) stays
+    // behind it instead of flickering through.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
+    DrawingTransparent = true;
+    for (CDataElement* element : TransparentElements) element->DrawElement(PixelRect, GLRect);
+    DrawingTransparent = false;
+    glPopAttrib();
+    TransparentElements.clear();
+  }
+  CElementGroup::EndRender();
+}
+
 bool CSeriesGroup::CanDrawScene() const {
   CChartWindow* window = GetWindow();
   CGLRenderer* renderer = window ? window->Renderer() : nullptr;

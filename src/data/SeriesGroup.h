@@ -100,6 +100,15 @@ class CSeriesGroup : public CElementGroup {
   void RegisterElement(CDataElement* element, int series, int point);
 
   CStringElement* GetDataLabelElement() const { return DataLabelElement; }
+
+  // Transparent elements wait while the group draws its opaque ones (DeferTransparent takes an
+  // element; false while the waiting ones are being drawn) and are drawn at the end of the
+  // group's drawing (EndRender): blended at half opacity, without writing depth, so that what
+  // lies behind them shows through.
+  bool DeferTransparent(CDataElement* element);
+  bool IsDrawingTransparent() const { return DrawingTransparent; }
+  void BeginRender() override;
+  void EndRender() override;
   // The point a number of the last draw showed; false outside the registry.
   bool RegisteredPoint(int32_t instanceNo, SeriesPointPair& pair) const;
 
@@ -142,6 +151,8 @@ class CSeriesGroup : public CElementGroup {
   }
   std::unordered_map<uint64_t, CDataElement*> ElementIndex;
   bool ElementIndexActive = false;
+  std::vector<CDataElement*> TransparentElements;
+  bool DrawingTransparent = false;
 };
 // Keeps a series group's element index for the lifetime of one layout pass.
 class CElementLookup {

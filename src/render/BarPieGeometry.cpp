@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "render/FaceShade.h"
 #include "render/GLRenderer.h"
 
 namespace {
@@ -269,18 +270,35 @@ void CompilePlainBar(GLuint id, const BarProfile& p) {
   glEndList();
 }
 
+// Colours the next vertex of a slice from its gradient, when it has one: across from the axis
+// (left) to the rim (right), down from the top of the upper bevel to the bottom of the lower one,
+// as the slice's cut face shows it.
+void ShadePieVertex(const PieProfile& p, const FaceShade* shade, float x, float y, float z) {
+  if (shade == nullptr) return;
+  const float across = p.Radius > 0.0f ? std::hypot(x, z) / p.Radius : 0.0f;
+  const float full = p.Height + 2.0f * p.Bevel;
+  const float down = full > 0.0f ? 1.0f - (y + p.Bevel) / full : 0.0f;
+  shade->Apply(across, down);
+}
+
+void PieVertex(const PieProfile& p, const FaceShade* shade, float x, float y, float z) {
+  ShadePieVertex(p, shade, x, y, z);
+  glVertex3f(x, y, z);
+}
+
 // A pie ring point above (upper) or below (lower) the wall.
-void EmitPieRingPoint(const PieProfile& p, const BevelRing& ring, bool upper, size_t i) {
+void EmitPieRingPoint(const PieProfile& p, const BevelRing& ring, bool upper, size_t i,
+                      const FaceShade* shade) {
   const float sign = upper ? 1.0f : -1.0f;
   glNormal3f(ring.Cos * p.NormalX[i], sign * ring.Sin, ring.Cos * p.NormalZ[i]);
   glTexCoord2f(p.S[i] * p.TextureScale, upper ? p.Height + ring.TexOffset : -ring.TexOffset);
-  glVertex3f(p.X[i] * ring.Scale, upper ? p.Height + ring.Offset : -ring.Offset,
-             p.Z[i] * ring.Scale);
+  PieVertex(p, shade, p.X[i] * ring.Scale, upper ? p.Height + ring.Offset : -ring.Offset,
+            p.Z[i] * ring.Scale);
 }
 
-void CompilePieListA(GLuint id, const PieProfile& p, int steps) {
+// The outer wall, the bevels and the top and bottom faces (list A).
+void EmitPieSide(const PieProfile& p, int steps, const FaceShade* shade) {
   const size_t n = p.Count();
-  glNewList(id, GL_COMPILE);
   BeginColorTracking();
 
   glBegin(GL_QUAD_STRIP);
@@ -288,9 +306,9 @@ void CompilePieListA(GLuint id, const PieProfile& p, int steps) {
     const float s = p.S[i] * p.TextureScale;
     glNormal3f(p.NormalX[i], 0.0f, p.NormalZ[i]);
     glTexCoord2f(s, 0.0f);
-    glVertex3f(p.X[i], 0.0f, p.Z[i]);
+    PieVertex(p, shade, p.X[i], 0.0f, p.Z[i]);
     glTexCoord2f(s, p.Height);
-    glVertex3f(p.X[i], p.Height, p.Z[i]);
+    PieVertex(p, shade, p.X[i], p.Height, p.Z[i]);
   }
   glEnd();
 
@@ -300,8 +318,8 @@ void CompilePieListA(GLuint id, const PieProfile& p, int steps) {
     for (bool upper : {true, false}) {
       glBegin(GL_QUAD_STRIP);
       for (size_t i = 0; i < n; ++i) {
-        EmitPieRingPoint(p, previous, upper, i);
-        EmitPieRingPoint(p, current, upper, i);
+        EmitPieRingPoint(p, previous, upper, i, shade);
+        EmitPieRingPoint(p, current, upper, i, shade);
       }
       glEnd();
     }
@@ -311,33 +329,39 @@ void CompilePieListA(GLuint id, const PieProfile& p, int steps) {
   const float midS = p.S[n / 2] * p.TextureScale;
   glBegin(GL_QUAD_STRIP);
   for (size_t i = 0; i < n; ++i) {
-    EmitPieRingPoint(p, previous, true, i);
+    EmitPieRingPoint(p, previous, true, i, shade);
     glNormal3f(0.0f, 1.0f, 0.0f);
     glTexCoord2f(midS, previous.TexOffset + p.Radius + p.Height);
-    glVertex3f(0.0f, p.Height + p.Bevel, 0.0f);
+    PieVertex(p, shade, 0.0f, p.Height + p.Bevel, 0.0f);
   }
   glEnd();
   glBegin(GL_QUAD_STRIP);
   for (size_t i = 0; i < n; ++i) {
-    EmitPieRingPoint(p, previous, false, i);
+    EmitPieRingPoint(p, previous, false, i, shade);
     glNormal3f(0.0f, -1.0f, 0.0f);
     glTexCoord2f(midS, -previous.TexOffset - p.Radius);
-    glVertex3f(0.0f, -p.Bevel, 0.0f);
+    PieVertex(p, shade, 0.0f, -p.Bevel, 0.0f);
   }
   glEnd();
+}
+
+void CompilePieListA(GLuint id, const PieProfile& p, int steps) {
+  glNewList(id, GL_COMPILE);
+  EmitPieSide(p, steps, nullptr);
   glEndList();
 }
 
 // One flat radial face through arc point i of every ring and finally the axis.
-void EmitPieRadialFace(const PieProfile& p, int steps, size_t i, float nx, float nz) {
+void EmitPieRadialFace(const PieProfile& p, int steps, size_t i, float nx, float nz,
+                       const FaceShade* shade) {
   const float distance = std::hypot(p.X[i], p.Z[i]);
   glBegin(GL_QUAD_STRIP);
   glNormal3f(nx, 0.0f, nz);
   auto emit = [&](float x, float z, float rho, float d) {
     glTexCoord2f(rho, -d);
-    glVertex3f(x, -d, z);
+    PieVertex(p, shade, x, -d, z);
     glTexCoord2f(rho, p.Height + d);
-    glVertex3f(x, p.Height + d, z);
+    PieVertex(p, shade, x, p.Height + d, z);
   };
   for (int k = 0; k <= steps; ++k) {
     const BevelRing ring = p.Ring(k, steps);
@@ -347,14 +371,19 @@ void EmitPieRadialFace(const PieProfile& p, int steps, size_t i, float nx, float
   glEnd();
 }
 
-void CompilePieListB(GLuint id, const PieProfile& p, int steps) {
+// The two cut faces (list B).
+void EmitPieCuts(const PieProfile& p, int steps, const FaceShade* shade) {
   const size_t last = p.Count() - 1;
   const float r0 = std::hypot(p.X[0], p.Z[0]);
-  glNewList(id, GL_COMPILE);
   glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
-  EmitPieRadialFace(p, steps, 0, -p.Z[0] / r0, p.X[0] / r0);
-  EmitPieRadialFace(p, steps, last, p.Z[last] / r0, -p.X[last] / r0);
+  EmitPieRadialFace(p, steps, 0, -p.Z[0] / r0, p.X[0] / r0, shade);
+  EmitPieRadialFace(p, steps, last, p.Z[last] / r0, -p.X[last] / r0, shade);
   glDisable(GL_COLOR_MATERIAL);
+}
+
+void CompilePieListB(GLuint id, const PieProfile& p, int steps) {
+  glNewList(id, GL_COMPILE);
+  EmitPieCuts(p, steps, nullptr);
   glEndList();
 }
 
@@ -476,5 +505,29 @@ void CGLRenderer::DrawPieSlice(int listA, int listB, int textureA, int textureB,
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureB));
   if (!skipColor) glColor3f(r, g, b);
   glCallList(static_cast<GLuint>(listB));
+  glPopMatrix();
+}
+
+void CGLRenderer::DrawShadedPieSlice(float radius, float height, float bevelFraction,
+                                     int bevelSteps, int arcPoints, float sweepAngle, int textureA,
+                                     int textureB, double verticalScale, double x, double y,
+                                     double z, bool skipScale, const FaceShade& shade) {
+  if (!IsGLCapable()) return;
+  const int steps = std::clamp(bevelSteps, 0, kMaxPieBevelSteps);
+  PieProfile profile;
+  try {
+    profile.Build(radius, height, bevelFraction, arcPoints, sweepAngle);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  if (profile.Count() == 0 || !std::isfinite(profile.Radius) || !std::isfinite(profile.Height))
+    return;
+  glPushMatrix();
+  glTranslated(x, y, z);
+  if (!skipScale) glScaled(1.0, verticalScale, 1.0);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureA));
+  EmitPieSide(profile, steps, &shade);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureB));
+  EmitPieCuts(profile, steps, &shade);
   glPopMatrix();
 }

@@ -16,6 +16,7 @@
 class IGLSurface;
 class IFontRasterizer;
 struct LogFont;
+struct FaceShade;
 
 // Drawing modes. A renderer can draw with GL in modes 1 and 3.
 constexpr int kDrawingModeGL = 3;
@@ -105,6 +106,12 @@ class CGLRenderer : public CRenderer {
   void DrawPieSlice(int listA, int listB, int textureA, int textureB, double verticalScale,
                     double x, double y, double z, bool skipColor, float r, float g, float b,
                     bool skipScale);
+  // The slice DrawPieSlice draws from the lists of BuildPieSliceLists, drawn straight with every
+  // vertex coloured from shade (a gradient, or a colour with its opacity).
+  void DrawShadedPieSlice(float radius, float height, float bevelFraction, int bevelSteps,
+                          int arcPoints, float sweepAngle, int textureA, int textureB,
+                          double verticalScale, double x, double y, double z, bool skipScale,
+                          const FaceShade& shade);
 
   float Aspect = 1.0f;
   float ClearColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};

@@ -60,7 +60,7 @@ class FakeMainWindow : public IMainWindow {
   void DestroyWindow() override {}
   void Quit(int) override {}
   void ShowAbout() override {}
-  bool AskImageSize(int& width, int& height) override {
+  bool AskImageSize(int& width, int& height, int&) override {
     width = 500;
     height = 300;
     return true;

@@ -292,10 +292,12 @@ TEST_F(ExportTest, TheElementMenuSavesAndPrintsThePicture) {
   EXPECT_EQ(picture.Width, kWidth);
   EXPECT_EQ(picture.Height, kHeight);
 
+  // Printed at the printer's resolution: the page's pixels are the picture's, not doubled.
   MemoryPrintSink() = CMemoryPrintSink{};
+  Window->SetPrintScale(2);
   Host.ScriptPrintAnswers({PrinterTarget{400, 200, 96, ""}});
   Box->ShowContextMenu(150, 125);
-  EXPECT_EQ(Window->GetPrintScale(), 2);
+  EXPECT_EQ(Window->GetPrintScale(), 1);
   ASSERT_EQ(MemoryPrintSink().Pages.size(), 1u);
   EXPECT_EQ(MemoryPrintSink().Pages[0].Width, 400);
 }
@@ -384,9 +386,42 @@ TEST_F(ExportTest, ThePrintPictureIsThePageFitDividedByTheScale) {
   EXPECT_EQ(pass.OffscreenInfo().Height, 1800);
   EXPECT_EQ(pass.OffscreenInfo().BitCount, 24);
   ASSERT_NE(pass.OffscreenSurface(), nullptr);
-  EXPECT_EQ(pass.OffscreenSurface()->DotsPerInch(), 600);
+  // The window's picture three times as large: text and lines grow three times too.
+  EXPECT_EQ(pass.OffscreenSurface()->DotsPerInch(), 3 * Surface->DotsPerInch());
+  EXPECT_DOUBLE_EQ(Window->LineScale(), 1.0);  // not drawing yet
   pass.EndPrint();
   EXPECT_TRUE(Surface->IsCurrent());
+  EXPECT_DOUBLE_EQ(Window->GetExportScale(), 1.0);
+}
+
+// Printing from the element menu draws at the printer's resolution: a page of finer dots gets a
+// larger picture, divided only where the off-screen limits demand it.
+TEST_F(ExportTest, APrinterOfFinerDotsPrintsALargerPicture) {
+  struct Case {
+    int WindowWidth, WindowHeight;
+    PrinterTarget Printer;
+    int Width, Height, Divisor;
+  };
+  const Case cases[] = {
+      {800, 600, PrinterTarget{2550, 3300, 300, ""}, 2550, 1912, 1},
+      {800, 600, PrinterTarget{5100, 6600, 600, ""}, 5100, 3825, 1},
+      // Fitted 17000 x 1062 is wider than one off-screen picture may be.
+      {800, 50, PrinterTarget{17000, 1200, 1200, ""}, 8500, 531, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Printer.DotsPerInch);
+    Window.reset();
+    Surface = std::make_unique<COffscreenSurface>(c.WindowWidth, c.WindowHeight);
+    Window = std::make_unique<CChartWindow>(Surface.get(), &Host);
+    ASSERT_TRUE(Window->SetupGL(3));
+    Host.ScriptPrintAnswers({c.Printer});
+    COffscreenPass pass(*Window);
+    ASSERT_TRUE(pass.BeginPrint(0));
+    EXPECT_EQ(pass.OffscreenInfo().Width, c.Width);
+    EXPECT_EQ(pass.OffscreenInfo().Height, c.Height);
+    EXPECT_EQ(Window->GetPrintScale(), c.Divisor);
+    pass.EndPrint();
+  }
 }
 
 }  // namespace

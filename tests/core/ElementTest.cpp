@@ -326,13 +326,6 @@ TEST_F(ElementTest, SaveAsAsksForAFileOfTheRightKind) {
   EXPECT_EQ(png.Filters[0].second, "*.png");
 }
 
-TEST_F(ElementTest, PrintSetsThePrintScale) {
-  auto* element = Add<ShadeElement>(kClassStaticNotesElement);
-  Host.ScriptMenuChoices({MenuChoice::ItemText("Print")});
-  element->ShowContextMenu(0, 0);
-  EXPECT_EQ(Window.GetPrintScale(), 2);
-}
-
 TEST_F(ElementTest, GetAnotherElementShowsTheChosenElementsMenu) {
   auto* frame = new TestGroup(kClassFrameGroup, Chart, Chart);
   Chart->AddSubGroup(frame);

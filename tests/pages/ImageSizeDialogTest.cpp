@@ -53,6 +53,41 @@ TEST_F(ImageSizeDialogTest, ShowsTheSizeAndOkTakesWhatIsTyped) {
   EXPECT_EQ(dialog.ImageHeight, 120);
 }
 
+TEST_F(ImageSizeDialogTest, TheScaleOfSavedPicturesIsOneToEight) {
+  CImageSizeDialog dialog;
+  dialog.ImageScale = 3;
+  std::string shown;
+  EXPECT_EQ(Run(dialog,
+                [&](CHeadlessDialogHost& host) {
+                  shown = host.GetText(kImageScaleEdit);
+                  host.Type(kImageScaleEdit, "8");
+                  host.Click(IDOK);
+                }),
+            IDOK);
+  EXPECT_EQ(shown, "3");
+  EXPECT_EQ(dialog.ImageScale, 8);
+
+  // Outside the range: a message, the dialog stays open and keeps the scale until it is right.
+  for (const char* typed : {"0", "9", ""}) {
+    SCOPED_TRACE(typed);
+    dialog.ImageScale = 2;
+    std::vector<std::string> messages;
+    bool endedAtOnce = true;
+    EXPECT_EQ(Run(dialog,
+                  [&](CHeadlessDialogHost& host) {
+                    host.Type(kImageScaleEdit, typed);
+                    host.Click(IDOK);
+                    endedAtOnce = host.Ended();
+                    for (const auto& message : host.Messages()) messages.push_back(message.Text);
+                    host.Click(IDCANCEL);
+                  }),
+              IDCANCEL);
+    EXPECT_FALSE(endedAtOnce);
+    EXPECT_EQ(messages, std::vector<std::string>{"The scale must be a whole number from 1 to 8."});
+    EXPECT_EQ(dialog.ImageScale, 2);
+  }
+}
+
 TEST_F(ImageSizeDialogTest, CancelKeepsTheCallersSize) {
   CImageSizeDialog dialog;
   EXPECT_EQ(Run(dialog,

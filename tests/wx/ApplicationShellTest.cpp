@@ -37,7 +37,7 @@ class FakeMainWindow : public IMainWindow {
   void DestroyWindow() override { Destroyed = true; }
   void Quit(int code) override { QuitCode = code; }
   void ShowAbout() override { ++AboutShown; }
-  bool AskImageSize(int& width, int& height) override {
+  bool AskImageSize(int& width, int& height, int&) override {
     AskedSize = {width, height};
     if (!SizeAnswer) return false;
     width = SizeAnswer->first;

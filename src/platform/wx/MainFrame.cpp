@@ -358,12 +358,14 @@ void CMainFrame::Quit(int code) {
 
 void CMainFrame::ShowAbout() { ShowAboutDialog(this); }
 
-bool CMainFrame::AskImageSize(int& width, int& height) {
+bool CMainFrame::AskImageSize(int& width, int& height, int& scale) {
   CImageSizeDialog dialog;
   dialog.ImageWidth = width;
   dialog.ImageHeight = height;
+  dialog.ImageScale = scale;
   if (dialog.DoModal() != IDOK) return false;
   width = dialog.ImageWidth;
   height = dialog.ImageHeight;
+  scale = dialog.ImageScale;
   return true;
 }

@@ -57,7 +57,7 @@ class CMainFrame : public wxFrame, public IMainWindow {
   void DestroyWindow() override;
   void Quit(int code) override;
   void ShowAbout() override;
-  bool AskImageSize(int& width, int& height) override;
+  bool AskImageSize(int& width, int& height, int& scale) override;
 
  private:
   void BuildMenuBar();
