@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/PointerList.h"
 
 class CAxisElement;
+class CBarBatch;
 class CDataElement;
 class CDataSource;
 class CStringElement;
@@ -99,6 +101,12 @@ class CSeriesGroup : public CElementGroup {
   // Numbers the element with the next InstanceNo of the data element type and records the point.
   void RegisterElement(CDataElement* element, int series, int point);
 
+  // The bars of a layout pass are collected into the group's arrays and drawn together when the
+  // pass ends (groups whose elements are bars); null outside such a pass.
+  CBarBatch* ActiveBarBatch() const { return BarBatchActive ? BarBatch.get() : nullptr; }
+  void BeginBarBatch();
+  void EndBarBatch();
+
   CStringElement* GetDataLabelElement() const { return DataLabelElement; }
   // The point a number of the last draw showed; false outside the registry.
   bool RegisteredPoint(int32_t instanceNo, SeriesPointPair& pair) const;
@@ -142,6 +150,8 @@ class CSeriesGroup : public CElementGroup {
   }
   std::unordered_map<uint64_t, CDataElement*> ElementIndex;
   bool ElementIndexActive = false;
+  std::unique_ptr<CBarBatch> BarBatch;
+  bool BarBatchActive = false;
 };
 // Keeps a series group's element index for the lifetime of one layout pass.
 class CElementLookup {
