@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HeapSettings.h"
 #include "app/SampleData.h"
 #include "chart/Chart.h"
 #include "chart/ChartBuilder.h"
@@ -23,6 +24,9 @@
 #include "platform/headless/OffscreenSurface.h"
 
 namespace {
+
+// The heap as the programs set it up at start.
+const bool kHeapTuned = (TuneHeapForDrawing(), true);
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
