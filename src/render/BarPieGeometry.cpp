@@ -499,10 +499,16 @@ struct MeshWriter {
     Mesh.TexT.push_back(t);
     Mesh.Part.push_back(part);
   }
+  bool SamePosition(uint32_t a, uint32_t b) const {
+    return std::equal(&Mesh.Position[3 * a], &Mesh.Position[3 * a] + 3, &Mesh.Position[3 * b]);
+  }
   void EndStrip() {
     const size_t count = Mesh.Part.size() - StripStart;
     for (size_t i = 0; i + 3 < count; i += 2) {
       const uint32_t v0 = static_cast<uint32_t>(StripStart + i);
+      // A quad of no width (the doubled corner points of a square cross-section) covers no
+      // pixel: it is left out.
+      if (SamePosition(v0, v0 + 2) && SamePosition(v0 + 1, v0 + 3)) continue;
       Mesh.Index.insert(Mesh.Index.end(), {v0 + 2, v0, v0 + 3, v0, v0 + 1, v0 + 3});
     }
   }
