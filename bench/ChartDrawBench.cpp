@@ -1,15 +1,18 @@
 // Drawing, picking and export of charts on the headless backend at 800 x 600: one full paint of
-// each default chart, a pick on a bar, bar charts of 3000 and 10 000 bars, and picture export.
+// each default chart, a pick on a bar, bar charts of 100 and 1 024 bevelled bars and of 3 000,
+// 10 000 and 100 000 bars (redraw and pick), and picture export.
 // Every timed draw ends with glFinish, so the time includes the rasterisation.
 #include <benchmark/benchmark.h>
 #include <GL/gl.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/HeapSettings.h"
 #include "app/SampleData.h"
 #include "chart/Chart.h"
 #include "chart/ChartBuilder.h"
@@ -21,6 +24,9 @@
 #include "platform/headless/OffscreenSurface.h"
 
 namespace {
+
+// The heap as the programs set it up at start.
+const bool kHeapTuned = (TuneHeapForDrawing(), true);
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -106,19 +112,72 @@ void BM_PickBar(benchmark::State& state) {
 BENCHMARK(BM_PickBar)->Unit(benchmark::kMillisecond);
 
 // A bar chart of series x points bars with smoothly varying values.
+std::unique_ptr<CChartWindow> BuildManyBars(Scene& scene, int series, int points) {
+  std::vector<double> values(static_cast<size_t>(series) * points);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = 5.0 + 4.0 * std::sin(0.05 * i);
+  return BuildChart(scene.Surface.get(), &scene.Host, kChartBar, "Bars", series, points, nullptr,
+                    nullptr, values.data(), nullptr, SampleLabels(), kSampleLabelCount, 1);
+}
+
 void BM_DrawManyBars(benchmark::State& state) {
   const int series = static_cast<int>(state.range(0));
   const int points = static_cast<int>(state.range(1));
-  std::vector<double> values(static_cast<size_t>(series) * points);
-  for (size_t i = 0; i < values.size(); ++i) values[i] = 5.0 + 4.0 * std::sin(0.05 * i);
   Scene scene;
-  scene.Window = BuildChart(scene.Surface.get(), &scene.Host, kChartBar, "Bars", series, points,
-                            nullptr, nullptr, values.data(), nullptr, SampleLabels(),
-                            kSampleLabelCount, 1);
+  scene.Window = BuildManyBars(scene, series, points);
   state.SetLabel(std::to_string(series * points) + " bars");
   DrawLoop(state, scene);
 }
-BENCHMARK(BM_DrawManyBars)->Args({10, 300})->Args({10, 1000})->Unit(benchmark::kMillisecond);
+// 10 x 10 and 32 x 32 bars are wide enough to be bevelled.
+BENCHMARK(BM_DrawManyBars)
+    ->Args({10, 10})
+    ->Args({32, 32})
+    ->Args({10, 300})
+    ->Args({10, 1000})
+    ->Args({100, 100})
+    ->Args({100, 1000})
+    ->Unit(benchmark::kMillisecond);
+
+// A pixel near the middle of the window that picks a bar (searched outward on a coarse grid).
+bool FindCentralBarPixel(CChartWindow& window, int& x, int& y) {
+  for (int radius = 0; radius < kWidth / 2; radius += 16)
+    for (int dy = -radius; dy <= radius; dy += 16)
+      for (int dx = -radius; dx <= radius; dx += 16) {
+        if (std::abs(dx) != radius && std::abs(dy) != radius) continue;
+        const int px = kWidth / 2 - 100 + dx, py = kHeight / 2 + dy;
+        if (px < 0 || py < 0 || px >= kWidth || py >= kHeight) continue;
+        CElement* element = window.FindElementAt(px, py, kPickSelect);
+        if (element != nullptr && element->IsKindOf(kClass3DBarDataElement)) {
+          x = px;
+          y = py;
+          return true;
+        }
+      }
+  return false;
+}
+
+void BM_PickManyBars(benchmark::State& state) {
+  const int series = static_cast<int>(state.range(0));
+  const int points = static_cast<int>(state.range(1));
+  Scene scene;
+  scene.Window = BuildManyBars(scene, series, points);
+  state.SetLabel(std::to_string(series * points) + " bars");
+  if (!scene.Window) {
+    state.SkipWithError("the chart could not be built");
+    return;
+  }
+  scene.Paint();
+  int x = 0, y = 0;
+  if (!FindCentralBarPixel(*scene.Window, x, y)) {
+    state.SkipWithError("no bar found under any pixel");
+    return;
+  }
+  for (auto _ : state) {
+    CElement* element = scene.Window->FindElementAt(x, y, kPickSelect);
+    benchmark::DoNotOptimize(element);
+    glFinish();
+  }
+}
+BENCHMARK(BM_PickManyBars)->Args({10, 10})->Args({100, 100})->Unit(benchmark::kMillisecond);
 
 void BM_ExportImage(benchmark::State& state) {
   const bool jpeg = state.range(0) != 0;

@@ -463,16 +463,17 @@ CElement* CChart::PickAt(int x, int y, const PixelRectangle& windowRect) {
   ResetPickCounter();
   DrawChart(windowRect, nullptr);
 
-  float rgb[3] = {0.0f, 0.0f, 0.0f};
-  glReadPixels(x, row, 1, 1, GL_RGB, GL_FLOAT, rgb);
+  GLubyte rgb[4] = {0, 0, 0, 0};
+  glReadPixels(x, row, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
   glPopAttrib();
 
-  // Every element compares (and forgets) its pick colour.
+  // Every element compares (and forgets) its pick colour; the one drawn with the id read back
+  // matches exactly.
   float best = 1000.0f;
   CElement* result = nullptr;
-  PickNearest(rgb[0], rgb[1], rgb[2], best, result);
+  PickNearest(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, best, result);
   // Black is the cleared box: no element drew there (pick ids start at 1).
-  if (rgb[0] == 0.0f && rgb[1] == 0.0f && rgb[2] == 0.0f) return nullptr;
+  if (rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0) return nullptr;
   return result;
 }
 

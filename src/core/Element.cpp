@@ -202,7 +202,7 @@ void CElement::DrawElement(const PixelRectangle& parentPixelRect,
   if (window->IsPicking()) {
     NextPickId();
     AssignPickColor();
-    glColor3f(PickColor[0] / 31.0f, PickColor[1] / 31.0f, PickColor[2] / 31.0f);
+    glColor3ub(PickColor[0], PickColor[1], PickColor[2]);
     if (renderer->IsGLCapable()) {
       glDisable(GL_BLEND);
       glDisable(GL_DITHER);
@@ -218,22 +218,23 @@ void CElement::DrawElement(const PixelRectangle& parentPixelRect,
   glPopAttrib();
 }
 
-void CElement::NextPickId() { g_pickCounter = (g_pickCounter + 1) & 0x7FFF; }
+void CElement::NextPickId() { g_pickCounter = (g_pickCounter + 1) & kPickIdMask; }
 
 void CElement::AssignPickColor() {
-  PickColor[0] = static_cast<uint8_t>((g_pickCounter >> 10) & 31);
-  PickColor[1] = static_cast<uint8_t>((g_pickCounter >> 5) & 31);
-  PickColor[2] = static_cast<uint8_t>(g_pickCounter & 31);
+  PickId = g_pickCounter;
+  PickColor[0] = static_cast<uint8_t>((g_pickCounter >> 16) & 0xFF);
+  PickColor[1] = static_cast<uint8_t>((g_pickCounter >> 8) & 0xFF);
+  PickColor[2] = static_cast<uint8_t>(g_pickCounter & 0xFF);
 }
 
 void CElement::PickCompare(float r, float g, float b, float& bestDistance, CElement*& best) {
-  // The colour as GL holds it, so that it compares like the colour read back from the picture.
-  glColor3f(PickColor[0] / 31.0f, PickColor[1] / 31.0f, PickColor[2] / 31.0f);
-  float current[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  glGetFloatv(GL_CURRENT_COLOR, current);
+  // Not drawn in this pick pass: nothing to compare.
+  if (PickId == 0) return;
+  const float distance = std::fabs(PickColor[0] / 255.0f - r) +
+                         std::fabs(PickColor[1] / 255.0f - g) +
+                         std::fabs(PickColor[2] / 255.0f - b);
+  PickId = 0;
   PickColor[0] = PickColor[1] = PickColor[2] = 255;
-  const float distance =
-      std::fabs(current[0] - r) + std::fabs(current[1] - g) + std::fabs(current[2] - b);
   if (distance < bestDistance) {
     bestDistance = distance;
     best = this;

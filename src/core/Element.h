@@ -34,7 +34,9 @@ enum ElementMenuCommand : int {
   kMenuCommandCount = 9,
 };
 
-// The process-wide pick counter: every element drawn in a pick pass takes the next 15-bit id.
+// The process-wide pick counter: every element drawn in a pick pass takes the next 24-bit id,
+// drawn as its colour with 8 bits a channel and read back exactly.
+constexpr int32_t kPickIdMask = 0xFFFFFF;
 void ResetPickCounter();
 int32_t GetPickCounter();
 
@@ -92,14 +94,14 @@ class CElement : public CChartNode, public IPageOwner {
   // properties-only archive. 0 when other is no element.
   virtual int SerializeShared(CChartArchive& ar, CElement* other);
   virtual void GetToolTipText(char* buffer, size_t max) const;
-  // Compares the element's pick colour (as GL reports it) with the colour read back and keeps the
-  // nearer element; resets the pick colour.
+  // Compares the element's pick colour with the colour read back (channels 0..1) and keeps the
+  // nearer element (the one of the same id, when the pass drew it); resets the pick colour.
   virtual void PickCompare(float r, float g, float b, float& bestDistance, CElement*& best);
   virtual void SetLineColor(float r, float g, float b);
   virtual void GetLineColor(float& r, float& g, float& b) const;
-  // Counts the process-wide pick counter up (15 bits, wrapping).
+  // Counts the process-wide pick counter up (24 bits, wrapping).
   virtual void NextPickId();
-  // PickColor := the counter as three 5-bit channels.
+  // PickId := the counter; PickColor := its three bytes, high first.
   virtual void AssignPickColor();
   // A page reports a change that the element may want to reflect in other pages.
   void OnPageChanged(CPropertyPage* page) override;
@@ -123,7 +125,8 @@ class CElement : public CChartNode, public IPageOwner {
   // The menu ids of the base commands in the menu built last (0: not in that menu).
   int MenuId(ElementMenuCommand command) const { return MenuIds[command]; }
 
-  uint8_t PickColor[3] = {255, 255, 255};  // 0..31 each; 255: none
+  uint8_t PickColor[3] = {255, 255, 255};  // the pick id's bytes
+  int32_t PickId = 0;                      // 0: not drawn in the current pick pass
   float TextColor[3] = {0.0f, 0.0f, 1.0f};
   int32_t DrawPass = 0;  // 0: rotated 3D pass, 1: flat pass
   CPropertyPage* SizeMovePage = nullptr;

@@ -1,11 +1,15 @@
-// The bevelled bar of the bar, stacked-bar and stock charts: two display lists built for one
-// reference height and drawn scaled to the bar's value.
+// The bevelled bar of the bar, stacked-bar and stock charts: its series' shape, laid out for one
+// reference height and placed scaled to the bar's value. In a group's layout pass the bar only
+// places its shape into the group's arrays (CBarBatch), which the group draws at the end of the
+// pass; drawn alone, it uses two display lists.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "data/DataElement.h"
+
+class CBarBatch;
 
 class C3DBarDataElement : public CDataElement {
  public:
@@ -24,6 +28,10 @@ class C3DBarDataElement : public CDataElement {
   int DisablePages() override;
   void EnablePages() override;
   void RecreateResources() override;
+  // In a layout pass that batches bars: the element's part of the common draw (placing, pick id,
+  // its shape into the arrays, the data label) without saving GL state per element.
+  void DrawElement(const PixelRectangle& parentPixelRect,
+                   const SceneRectangle& parentSceneRect) override;
   int Draw(CGLRenderer* renderer) override;
   // Adds the "Bar element" page when BarPageOn.
   void AddPropertyPages(CPropertySheet* sheet) override;
@@ -48,11 +56,23 @@ class C3DBarDataElement : public CDataElement {
   int32_t ForAllBars = 1;
   // The lists were built as a plain box (the bar was drawn only a few pixels wide).
   bool BuiltPlain = false;
+  // The bevel steps the shape was built with (fewer than BarBevelSteps on a narrow bar).
+  int32_t BuiltSteps = 0;
 
  private:
   void DeleteLists();
   // Whether the bar is drawn so small that its rounding cannot be seen (during a layout).
   bool DrawnTiny() const;
+  // The bevel steps worth drawing at the bar's width on screen: all from kFullBevelPixels wide,
+  // fewer below.
+  int DrawnSteps(int steps) const;
+  // The shape's width in its own units (series a little narrower each, so that bars of
+  // neighbouring series never share a face).
+  float ShapeWidth() const;
+  // The rounding of the top: none on lower bars of a stack.
+  float EffectiveTopRadius() const;
+  // Places this bar into the group's arrays.
+  void AddToBatch(CBarBatch& batch, double width);
   // The series element's bevel into this element (nothing without one).
   void TakeSeriesBevel();
   // This element's bevel into the series element and every element rebuilt.

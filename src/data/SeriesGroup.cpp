@@ -11,6 +11,7 @@
 #include "base/Errors.h"
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
+#include "data/BarBatch.h"
 #include "data/DataElement.h"
 #include "data/DataSource.h"
 #include "furniture/AxisElements.h"
@@ -149,6 +150,7 @@ bool CSeriesGroup::FindObject(int32_t typeId, int32_t instanceNo, CChartObject*&
 
 void CSeriesGroup::RecreateResources() {
   if (DataLabelElement != nullptr) DataLabelElement->RecreateResources();
+  if (BarBatch) BarBatch->Reset();
   CElementGroup::RecreateResources();
 }
 
@@ -516,6 +518,19 @@ bool CSeriesGroup::IsPicking() const {
   return window != nullptr && window->IsPicking();
 }
 
+void CSeriesGroup::BeginBarBatch() {
+  if (GetDataElementType() != kClass3DBarDataElement) return;
+  if (!BarBatch) BarBatch = std::make_unique<CBarBatch>();
+  BarBatch->Begin(IsPicking());
+  BarBatchActive = true;
+}
+
+void CSeriesGroup::EndBarBatch() {
+  if (!BarBatchActive) return;
+  BarBatchActive = false;
+  BarBatch->Draw(Chart != nullptr && Chart->TexturesOff);
+}
+
 bool CSeriesGroup::AxisCoordinate(CAxisElement* axis, double value, double& coordinate) {
   coordinate = 0.0;
   return axis != nullptr && axis->ValueCoordinate(value, coordinate);
@@ -546,8 +561,11 @@ void CSeriesGroup::Render(const PixelRectangle&, const SceneRectangle&) {
   YAxis = FindAxis(kClassYAxisElement);
   ZAxis = FindAxis(kClassZAxisElement);
   CDataSource* source = GetDataSource();
-  if (XAxis != nullptr && YAxis != nullptr && ZAxis != nullptr && source != nullptr)
+  if (XAxis != nullptr && YAxis != nullptr && ZAxis != nullptr && source != nullptr) {
+    BeginBarBatch();
     LayOutPoints(*source);
+    EndBarBatch();
+  }
 
   XAxis = YAxis = ZAxis = nullptr;
   EndRender();

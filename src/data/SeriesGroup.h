@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/PointerList.h"
 
 class CAxisElement;
+class CBarBatch;
 class CDataElement;
 class CDataSource;
 class CStringElement;
@@ -99,6 +101,12 @@ class CSeriesGroup : public CElementGroup {
   // Numbers the element with the next InstanceNo of the data element type and records the point.
   void RegisterElement(CDataElement* element, int series, int point);
 
+  // The bars of a layout pass are collected into the group's arrays and drawn together when the
+  // pass ends (groups whose elements are bars); null outside such a pass.
+  CBarBatch* ActiveBarBatch() const { return BarBatchActive ? BarBatch.get() : nullptr; }
+  void BeginBarBatch();
+  void EndBarBatch();
+
   CStringElement* GetDataLabelElement() const { return DataLabelElement; }
 
   // Transparent elements wait while the group draws its opaque ones (DeferTransparent takes an
@@ -153,6 +161,8 @@ class CSeriesGroup : public CElementGroup {
   bool ElementIndexActive = false;
   std::vector<CDataElement*> TransparentElements;
   bool DrawingTransparent = false;
+  std::unique_ptr<CBarBatch> BarBatch;
+  bool BarBatchActive = false;
 };
 // Keeps a series group's element index for the lifetime of one layout pass.
 class CElementLookup {

@@ -17,7 +17,11 @@ bool CStockSeriesGroup::IsKindOf(int32_t classId) const {
 
 void CStockSeriesGroup::Render(const PixelRectangle&, const SceneRectangle&) {
   CSeriesLayoutScope scope(*this, false);
-  if (CDataSource* source = scope.Source()) LayOutItems(*source, scope.IsPicking());
+  if (CDataSource* source = scope.Source()) {
+    BeginBarBatch();
+    LayOutItems(*source, scope.IsPicking());
+    EndBarBatch();
+  }
 }
 
 void CStockSeriesGroup::LayOutItems(CDataSource& source, bool picking) {

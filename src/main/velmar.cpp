@@ -1,4 +1,5 @@
 // The editor: one main window with the chart of the current template.
+#include "app/HeapSettings.h"
 #include "platform/EditorEntry.h"
 
 // Sanitizer builds: GTK, GLib and fontconfig keep their caches until the process ends (fontconfig
@@ -10,4 +11,7 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:swrast_dri\nleak:libLLVM\nleak:libglapi\nleak:libGLX\nleak:libGLdispatch\n";
 }
 
-int main(int argc, char** argv) { return RunEditor(argc, argv); }
+int main(int argc, char** argv) {
+  TuneHeapForDrawing();
+  return RunEditor(argc, argv);
+}

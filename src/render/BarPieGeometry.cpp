@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "render/BarMesh.h"
 #include "render/FaceShade.h"
 #include "render/GLRenderer.h"
 
@@ -530,4 +531,116 @@ void CGLRenderer::DrawShadedPieSlice(float radius, float height, float bevelFrac
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureB));
   EmitPieCuts(profile, steps, &shade);
   glPopMatrix();
+}
+
+// ---- bar shapes as vertex data ------------------------------------------------------------------
+
+namespace {
+
+// Appends the vertices of one quad strip (pairs of points) and its triangles. A strip quad
+// (a0, b0, a1, b1) is cut along a0-b1, as the rasteriser cuts the strips of the display lists.
+struct MeshWriter {
+  CBarMesh& Mesh;
+  size_t StripStart = 0;
+
+  void BeginStrip() { StripStart = Mesh.Part.size(); }
+  void Vertex(BarVertexPart part, float x, float y, float z, float nx, float ny, float nz,
+              float s, float t) {
+    Mesh.Position.insert(Mesh.Position.end(), {x, y, z});
+    Mesh.Normal.insert(Mesh.Normal.end(), {nx, ny, nz});
+    Mesh.TexS.push_back(s);
+    Mesh.TexT.push_back(t);
+    Mesh.Part.push_back(part);
+  }
+  bool SamePosition(uint32_t a, uint32_t b) const {
+    return std::equal(&Mesh.Position[3 * a], &Mesh.Position[3 * a] + 3, &Mesh.Position[3 * b]);
+  }
+  void EndStrip() {
+    const size_t count = Mesh.Part.size() - StripStart;
+    for (size_t i = 0; i + 3 < count; i += 2) {
+      const uint32_t v0 = static_cast<uint32_t>(StripStart + i);
+      // A quad of no width (the doubled corner points of a square cross-section) covers no
+      // pixel: it is left out.
+      if (SamePosition(v0, v0 + 2) && SamePosition(v0 + 1, v0 + 3)) continue;
+      Mesh.Index.insert(Mesh.Index.end(), {v0 + 2, v0, v0 + 3, v0, v0 + 1, v0 + 3});
+    }
+  }
+};
+
+}  // namespace
+
+bool CBarMesh::Build(float width, float horizontalBevel, float verticalBevel, int steps,
+                     bool plain) {
+  *this = CBarMesh();
+  Plain = plain;
+  if (!(width > 0.0f) || !std::isfinite(width)) return false;
+  BarProfile p;
+  try {
+    if (plain)
+      p.Build(width, 1.0f, 0.0f, 0.0f, 0);
+    else
+      p.Build(width, 0.0f, horizontalBevel, verticalBevel, steps);
+  } catch (const std::bad_alloc&) {
+    *this = CBarMesh();
+    return false;
+  }
+  Width = width;
+  MeshWriter out{*this};
+
+  // Walls.
+  out.BeginStrip();
+  for (size_t i = 0; i < p.Count(); ++i) {
+    const float s = p.S[i] * p.TextureScale;
+    out.Vertex(BarVertexPart::Wall, p.X[i], 0.0f, p.Z[i], p.NormalX[i], 0.0f, p.NormalZ[i], s, 0.0f);
+    out.Vertex(BarVertexPart::Wall, p.X[i], 1.0f, p.Z[i], p.NormalX[i], 0.0f, p.NormalZ[i], s, 1.0f);
+  }
+  out.EndStrip();
+  CapIndexStart = Index.size();
+  CapVertexStart = Part.size();
+
+  if (plain) {
+    const float h = p.Width / 2.0f;
+    const uint32_t v0 = static_cast<uint32_t>(Part.size());
+    out.Vertex(BarVertexPart::PlainTop, -h, 1.0f, h, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+    out.Vertex(BarVertexPart::PlainTop, h, 1.0f, h, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+    out.Vertex(BarVertexPart::PlainTop, h, 1.0f, -h, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f);
+    out.Vertex(BarVertexPart::PlainTop, -h, 1.0f, -h, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+    Index.insert(Index.end(), {v0, v0 + 1, v0 + 3, v0 + 1, v0 + 2, v0 + 3});
+    return true;
+  }
+
+  // The cap, ring by ring as CompileBarCap builds it, heights above the cap's base.
+  const float halfWidth = p.Width / 2.0f;
+  const float bevel = p.Width * p.VerticalBevel / 2.0f;
+  CapHeight = bevel;
+  const float delta = kQuarterTurn / static_cast<float>(p.Steps + 1);
+  auto ringPoint = [&](const BevelRing& ring, size_t i) {
+    out.Vertex(BarVertexPart::CapRing, p.X[i] * ring.Scale, ring.Offset, p.Z[i] * ring.Scale,
+               ring.Cos * p.NormalX[i], ring.Sin, ring.Cos * p.NormalZ[i],
+               p.S[i] * p.TextureScale, ring.Offset);
+  };
+  BevelRing previous;
+  for (int k = 1; k <= p.Steps; ++k) {
+    const float theta = static_cast<float>(k) * delta;
+    BevelRing current;
+    current.Cos = std::cos(theta);
+    current.Sin = std::sin(theta);
+    current.Scale = 1.0f - bevel * (1.0f - current.Cos) / halfWidth;
+    current.Offset = bevel * current.Sin;
+    out.BeginStrip();
+    for (size_t i = 0; i < p.Count(); ++i) {
+      ringPoint(previous, i);
+      ringPoint(current, i);
+    }
+    out.EndStrip();
+    previous = current;
+  }
+  out.BeginStrip();
+  for (size_t i = 0; i < p.Count(); ++i) {
+    ringPoint(previous, i);
+    out.Vertex(BarVertexPart::CapApex, 0.0f, bevel, 0.0f, 0.0f, 1.0f, 0.0f,
+               p.S[i] * p.TextureScale, 0.0f);
+  }
+  out.EndStrip();
+  return true;
 }

@@ -42,10 +42,7 @@ constexpr float kSampleRotation[3] = {15.50409984588623f, -14.477499961853027f,
 using MenuChoice = CHeadlessHost::MenuChoice;
 
 // The pick colour of id n as the RGBA8 surface stores it.
-inline Rgb PickRgb(int n) {
-  auto byte = [](int c) { return static_cast<int>(c / 31.0f * 255.0f + 0.5f); };
-  return Rgb{byte((n >> 10) & 31), byte((n >> 5) & 31), byte(n & 31)};
-}
+inline Rgb PickRgb(int n) { return Rgb{(n >> 16) & 0xFF, (n >> 8) & 0xFF, n & 0xFF}; }
 
 
 // The matrices the rotated pass drew the box with.

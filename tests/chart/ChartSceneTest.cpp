@@ -62,7 +62,7 @@ TEST_F(ChartSceneTest, PickIdsFollowDrawingOrderFlatPassFirst) {
   EXPECT_EQ(ClientPixel(5, 190), PickRgb(1));
   EXPECT_EQ(ClientPixel(50, 25), PickRgb(2));
   EXPECT_EQ(ClientPixel(200, 100), PickRgb(3));
-  EXPECT_EQ(PickRgb(2), (Rgb{0, 0, Byte(2 / 31.0f)}));
+  EXPECT_EQ(PickRgb(2), (Rgb{0, 0, 2}));
 }
 
 TEST_F(ChartSceneTest, ClickPicksTheElementUnderTheMouse) {

@@ -69,9 +69,7 @@ inline BoxElement* AddBox(CElementGroup* group, const RelativeRectangle& rel, Co
 inline int Byte(float c) { return static_cast<int>(c * 255.0f + 0.5f); }
 inline Rgb RgbOf(Colour3 c) { return Rgb{Byte(c.r), Byte(c.g), Byte(c.b)}; }
 // The pick colour of id n as the surface stores it.
-inline Rgb PickRgb(int n) {
-  return Rgb{Byte(((n >> 10) & 31) / 31.0f), Byte(((n >> 5) & 31) / 31.0f), Byte((n & 31) / 31.0f)};
-}
+inline Rgb PickRgb(int n) { return Rgb{(n >> 16) & 0xFF, (n >> 8) & 0xFF, n & 0xFF}; }
 
 class ChartWindowFixture : public ::testing::Test {
  protected:

@@ -93,52 +93,57 @@ TEST_F(ElementDrawTest, PickPassGivesEachElementTheNextIdAsItsColour) {
     EXPECT_EQ(elements[i]->PickColor[1], 0);
     EXPECT_EQ(elements[i]->PickColor[2], i + 1);
   }
-  // Id 1 is (0, 0, 1/31), which an 8-bit buffer holds as 8/255.
-  EXPECT_EQ(PixelAt(30, 75), (Rgb{0, 0, 8}));
+  // Id 1 is drawn as (0, 0, 1) exactly.
+  EXPECT_EQ(PixelAt(30, 75), (Rgb{0, 0, 1}));
 
   // The pixel read back over the second element picks it.
-  float rgb[3] = {};
-  glReadPixels(100, 75, 1, 1, GL_RGB, GL_FLOAT, rgb);
+  uint8_t rgb[4] = {};
+  glReadPixels(100, 75, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
   float best = 1000.0f;
   CElement* picked = nullptr;
-  Chart->PickNearest(rgb[0], rgb[1], rgb[2], best, picked);
+  Chart->PickNearest(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, best, picked);
   EXPECT_EQ(picked, second);
-  for (const FaceElement* element : elements) EXPECT_EQ(element->PickColor[2], 255);
+  EXPECT_EQ(best, 0.0f);
+  for (const FaceElement* element : elements) EXPECT_EQ(element->PickId, 0);
 }
 
-TEST_F(ElementDrawTest, PickIdsAreFifteenBitsAndWrap) {
+TEST_F(ElementDrawTest, PickIdsAreTwentyFourBitsHighByteFirstAndWrap) {
   FaceElement* element = Add(kLeftThird, 1, 1, 1, 1);
   ResetPickCounter();
-  for (int i = 0; i < 0x7FFF; ++i) element->NextPickId();
+  for (int i = 0; i < 0x10203; ++i) element->NextPickId();
   element->AssignPickColor();
-  EXPECT_EQ(element->PickColor[0], 31);
-  EXPECT_EQ(element->PickColor[1], 31);
-  EXPECT_EQ(element->PickColor[2], 31);
+  EXPECT_EQ(element->PickId, 0x10203);
+  EXPECT_EQ(element->PickColor[0], 1);
+  EXPECT_EQ(element->PickColor[1], 2);
+  EXPECT_EQ(element->PickColor[2], 3);
+  for (int i = 0x10203; i < 0xFFFFFF; ++i) element->NextPickId();
+  element->AssignPickColor();
+  EXPECT_EQ(element->PickColor[0], 255);
+  EXPECT_EQ(element->PickColor[1], 255);
+  EXPECT_EQ(element->PickColor[2], 255);
   element->NextPickId();
   EXPECT_EQ(GetPickCounter(), 0);
-  for (int i = 0; i < 1 + 32 + 1024; ++i) element->NextPickId();
-  element->AssignPickColor();
-  EXPECT_EQ(element->PickColor[0], 1);
-  EXPECT_EQ(element->PickColor[1], 1);
-  EXPECT_EQ(element->PickColor[2], 1);
 }
 
-TEST_F(ElementDrawTest, PickCompareKeepsTheNearestAndTheFirstOfEqualOnes) {
+TEST_F(ElementDrawTest, PickCompareKeepsTheExactIdAndIgnoresElementsNotDrawn) {
   FaceElement* a = Add(kLeftThird, 1, 1, 1, 1);
   FaceElement* b = Add(kMiddleThird, 1, 1, 1, 1);
   FaceElement* c = Add(kRightThird, 1, 1, 1, 1);
-  const uint8_t ids[] = {1, 3, 3};
+  FaceElement* notDrawn = Add(kRightThird, 1, 1, 1, 1);
+  // Ids 0x8003 and 0x0003 share their low 15 bits; only the exact one is picked.
+  const int32_t ids[] = {0x0003, 0x8003, 0x8004};
   FaceElement* elements[] = {a, b, c};
+  ResetPickCounter();
   for (int i = 0; i < 3; ++i) {
-    elements[i]->PickColor[0] = elements[i]->PickColor[1] = 0;
-    elements[i]->PickColor[2] = ids[i];
+    while (GetPickCounter() != ids[i]) elements[i]->NextPickId();
+    elements[i]->AssignPickColor();
   }
   float best = 1000.0f;
   CElement* picked = nullptr;
-  // 24/255 lies nearer to 3/31 than to 1/31.
-  for (FaceElement* element : elements) element->PickCompare(0, 0, 24.0f / 255, best, picked);
+  for (FaceElement* element : {notDrawn, a, b, c})
+    element->PickCompare(0, 0x80 / 255.0f, 0x03 / 255.0f, best, picked);
   EXPECT_EQ(picked, b);
-  EXPECT_NEAR(best, 3.0f / 31 - 24.0f / 255, 1e-6);
+  EXPECT_EQ(best, 0.0f);
 }
 
 TEST_F(ElementDrawTest, PickPassSwitchesOffWhatWouldChangeThePickColour) {
@@ -167,7 +172,7 @@ TEST_F(ElementDrawTest, PickPassSwitchesOffWhatWouldChangeThePickColour) {
   element->DrawElement(Chart->PixelRect, Chart->GLRect);
   Window->SetRenderMode(kRenderIdle);
 
-  EXPECT_EQ(PixelAt(100, 75), (Rgb{0, 0, 8}));
+  EXPECT_EQ(PixelAt(100, 75), (Rgb{0, 0, 1}));
   // The element's changes end with its draw.
   EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));

@@ -7,6 +7,7 @@
 #include "base/Errors.h"
 #include "data/DataElementFixture.h"
 #include "data/DataSource.h"
+#include "render/Colors.h"
 
 using namespace elements_test;
 
@@ -113,6 +114,73 @@ TEST_F(DataElementDrawTest, OnlyTheTopBarOfAStackIsRounded) {
   EXPECT_FLOAT_EQ(middle->BarTopRadius, 0.2f);
   EXPECT_FLOAT_EQ(top->BarTopRadius, 0.2f);  // a stacked group's start value
   EXPECT_EQ(top->GeometryBuilt, 1);
+}
+
+TEST_F(DataElementDrawTest, GradientRunsUpTheBarAndTransparentShowsWhatLiesBehind) {
+  const int source = AddValues({{10, 10}}, 2, 0, 12, 1);
+  auto* group = AddGroup<CBarSeriesGroup>(kClassBarSeriesGroup, source);
+  Chart->LightingOff = 1;
+  CDataSource* data = group->GetDataSource();
+  // Vertical gradient: the first colour at the top, the second at the foot.
+  ASSERT_EQ(data->SetPointFill(0, 0, PackColor(1.0f, 0.0f, 0.0f), PackColor(0.0f, 0.0f, 1.0f), 1),
+            0);
+  ASSERT_EQ(data->SetPointColorF(1, 0, 1.0f, 0.0f, 1.0f), 0);
+  Paint(Chart);
+
+  auto* graded = ElementOf<ProbedBar>(*group, 0, 0);
+  ASSERT_NE(graded, nullptr);
+  int x = 0, foot = 0, top = 0;
+  ASSERT_TRUE(graded->Project(graded->PosX, graded->PosY + graded->Height * 0.1, graded->PosZ, x,
+                              foot));
+  ASSERT_TRUE(graded->Project(graded->PosX, graded->PosY + graded->Height * 0.8, graded->PosZ, x,
+                              top));
+  const Rgb low = PixelAt(x, foot);
+  const Rgb high = PixelAt(x, top);
+  EXPECT_GT(low.b, 200) << int(low.r) << "," << int(low.b);
+  EXPECT_LT(low.r, 55);
+  EXPECT_GT(high.r, 180) << int(high.r) << "," << int(high.b);
+  EXPECT_LT(high.b, 75);
+  EXPECT_EQ(PickAt(x, top), graded);
+
+  // A transparent bar mixes its colour with what is behind it, and is still picked.
+  auto* glass = ElementOf<ProbedBar>(*group, 0, 1);
+  ASSERT_NE(glass, nullptr);
+  int gx = 0, gy = 0;
+  ASSERT_TRUE(glass->Project(glass->PosX, glass->PosY + glass->Height / 2, glass->PosZ, gx, gy));
+  ASSERT_EQ(PixelAt(gx, gy), kMagenta);
+  glass->FillOption = 1;
+  Paint(Chart);
+  const Rgb mixed = PixelAt(gx, gy);
+  // Magenta over the black background, its own far walls showing through its near ones.
+  EXPECT_GT(mixed.r, 100) << mixed;
+  EXPECT_LT(mixed.r, 240) << mixed;
+  EXPECT_EQ(mixed.g, 0) << mixed;
+  EXPECT_EQ(PickAt(gx, gy), glass);
+}
+
+TEST_F(DataElementDrawTest, PickFindsTheFortyThousandthBar) {
+  // 400 series stacked on one row of 100 points: the last element drawn, the top of the last
+  // stack, is a tall bar whose pick id lies beyond 15 bits.
+  std::vector<std::vector<double>> values(400, std::vector<double>(100, 0.001));
+  values[399] = std::vector<double>(100, 10.0);
+  const int source = AddValues(values, 100, 0, 12, 1);
+  auto* group = AddGroup<CStackedBarSeriesGroup>(kClassStackedBarSeriesGroup, source);
+  group->SetStackSize(400);
+  Chart->LightingOff = 1;
+  Paint(Chart);
+
+  auto* bar = ElementOf<ProbedBar>(*group, 399, 99);
+  ASSERT_NE(bar, nullptr);
+  int x = 0, y = 0;
+  ASSERT_TRUE(bar->Project(bar->PosX, bar->PosY + bar->Height / 2, bar->PosZ, x, y));
+  EXPECT_EQ(PickAt(x, y), bar);
+  EXPECT_GT(GetPickCounter(), 40000);
+  // Its neighbour in the row is another element.
+  auto* neighbour = ElementOf<ProbedBar>(*group, 399, 98);
+  ASSERT_NE(neighbour, nullptr);
+  ASSERT_TRUE(neighbour->Project(neighbour->PosX, neighbour->PosY + neighbour->Height / 2,
+                                 neighbour->PosZ, x, y));
+  EXPECT_EQ(PickAt(x, y), neighbour);
 }
 
 TEST_F(DataElementDrawTest, SphereStandsAtItsPointAndIsPicked) {
