@@ -200,4 +200,13 @@ void BM_ExportImage(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The sizes bench/peers/compare measures against its peer: bevelled 10 x 10 and 32 x 32, then
+// 100 x 100 and 100 x 1000.
+BENCHMARK(BM_DrawManyBars)
+    ->Args({10, 10})
+    ->Args({32, 32})
+    ->Args({100, 100})
+    ->Args({100, 1000})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

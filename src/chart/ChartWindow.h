@@ -133,6 +133,9 @@ class CChartWindow : public ITextureReferences {
   // After a new GL context was made current: scene state, textures under their old ids, every
   // chart's GL resources.
   void RebuildGL();
+  // Before leaving a context that is kept for other uses (the export surface): deletes the
+  // textures and display lists the window made in it. RebuildGL makes them anew on return.
+  void ReleaseContextObjects() { TextureTable.DeleteContextObjects(); }
   // A new property sheet for this window (deleted by the caller); null when it cannot be made.
   CPropertySheet* CreatePropertySheet();
 

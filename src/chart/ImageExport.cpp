@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <new>
 
 #include "base/Errors.h"
 #include "base/Paths.h"
@@ -53,6 +54,22 @@ void StretchOntoPage(const RgbImage& picture, int scale, RgbImage& page) {
       dst[x * 3 + 2] = pixel[2];
     }
   }
+}
+
+// The surface exports draw into when the window's own one does not serve: one for the process,
+// kept with its GL context and framebuffer and resized as pictures need, so an export makes no new
+// context. Replaced when a picture asks for another colour depth. Never deleted: a GL context
+// torn down during the process's exit is not worth the risk.
+COffscreenSurface* g_keptSurface = nullptr;
+
+COffscreenSurface* KeptExportSurface(int bitsPerPixel) {
+  if (g_keptSurface != nullptr && g_keptSurface->BitsPerPixel() != bitsPerPixel) {
+    delete g_keptSurface;
+    g_keptSurface = nullptr;
+  }
+  if (g_keptSurface == nullptr)
+    g_keptSurface = new (std::nothrow) COffscreenSurface(1, 1, bitsPerPixel, kDefaultDotsPerInch);
+  return g_keptSurface;
 }
 
 int ClampToInt(__int128 value) {
@@ -200,16 +217,31 @@ bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, boo
   BitmapInfo info;
   if (!BuildBitmapInfo(width, height, 1, bitsPerPixel, info)) return false;
   Info = info.Header;
-  if (SharedSurface != nullptr && !forPrinter) {
-    if ((SharedSurface->Width() != width || SharedSurface->Height() != height) &&
-        !SharedSurface->Resize(width, height))
-      return false;
-    SharedSurface->SetDotsPerInch(dotsPerInch);
-    Picture = decltype(Picture)(SharedSurface, OffscreenSurfaceRelease{false});
+  if (forPrinter) {
+    Picture = decltype(Picture)(new COffscreenSurface(width, height, bitsPerPixel, dotsPerInch),
+                                OffscreenSurfaceRelease{true});
     return true;
   }
-  Picture = decltype(Picture)(new COffscreenSurface(width, height, bitsPerPixel, dotsPerInch),
-                              OffscreenSurfaceRelease{true});
+  // A window that draws off screen itself at this size and resolution draws the picture where it
+  // is: no second context, and its GL objects stay valid.
+  auto* own = dynamic_cast<COffscreenSurface*>(Window.Surface());
+  if (SharedSurface == nullptr && own != nullptr && own->HasContext() && own->Width() == width &&
+      own->Height() == height && own->BitsPerPixel() == bitsPerPixel &&
+      own->DotsPerInch() == dotsPerInch) {
+    InWindowSurface = true;
+    Picture = decltype(Picture)(own, OffscreenSurfaceRelease{false});
+    return true;
+  }
+  COffscreenSurface* reused = SharedSurface;
+  if (reused == nullptr) {
+    reused = KeptExportSurface(bitsPerPixel);
+    if (reused == nullptr) return false;
+    OnKeptSurface = true;
+  }
+  if ((reused->Width() != width || reused->Height() != height) && !reused->Resize(width, height))
+    return false;
+  reused->SetDotsPerInch(dotsPerInch);
+  Picture = decltype(Picture)(reused, OffscreenSurfaceRelease{false});
   return true;
 }
 
@@ -217,6 +249,10 @@ bool COffscreenPass::BeginOffscreen(int width, int height) {
   CGLRenderer* renderer = Window.Renderer();
   if (renderer == nullptr || !renderer->IsGLCapable()) return false;
   if (!CreateOffscreenBitmap(width, height, 0, false)) return false;
+  if (InWindowSurface) {
+    Window.SetExportSurface(Picture.get());
+    return Picture->MakeCurrent();
+  }
   ReleaseWindowContext();
   if (!Picture->HasContext() &&
       !renderer->SetupPixelFormat(Picture.get(), false, kBitmapPixelFormatFlags))
@@ -238,11 +274,18 @@ void COffscreenPass::FreeOffscreen() {
   if (ExportScaleKept) Window.SetExportScale(KeptExportScale);
   ExportScaleKept = false;
   Window.SetExportSurface(nullptr);
+  if (OnKeptSurface && Picture != nullptr && Picture->IsCurrent()) {
+    // The kept surface serves the next export, of any window: nothing of this one stays in it,
+    // and like a surface of its own it is left not current.
+    Window.ReleaseContextObjects();
+    Picture->ReleaseCurrent();
+  }
   Picture.reset();
   Info = BitmapInfoHeader{};
 }
 
 void COffscreenPass::RestoreWindowContext() {
+  if (InWindowSurface) return;  // never left
   IGLSurface* surface = Window.Surface();
   if (surface != nullptr && surface->MakeCurrent()) Window.RebuildGL();
 }

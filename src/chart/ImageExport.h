@@ -2,7 +2,9 @@
 // every chart of the window into an off-screen GL surface made current for the pass (render mode
 // 3 for export, 5 for printing), reads the picture back, and ends by making the window's own
 // surface current again; the GL resources are rebuilt on both sides. (A window without a surface of
-// its own is left with no current context.)
+// its own is left with no current context.) An export draws in the window's own surface when that
+// is an off-screen one of the picture's size and resolution (no switch, nothing rebuilt), else in
+// a surface the process keeps, context and framebuffer, for every export.
 #pragma once
 
 #include <memory>
@@ -130,6 +132,10 @@ class COffscreenPass {
   // Stands where the memory DC and its bitmap stood.
   std::unique_ptr<COffscreenSurface, OffscreenSurfaceRelease> Picture;
   COffscreenSurface* SharedSurface = nullptr;
+  // The picture is drawn in the window's own off-screen surface (no context switch).
+  bool InWindowSurface = false;
+  // The picture is drawn in the surface the process keeps for exports.
+  bool OnKeptSurface = false;
   BitmapInfoHeader Info;
   PrinterTarget PrinterInfo;
   bool PrinterChosen = false;

@@ -24,6 +24,9 @@ constexpr size_t kPathCapacity = 1024;  // characters with the terminator
 constexpr int32_t kCharacterSize = 1;
 constexpr int32_t kTemplateVersion = 1;
 constexpr uint32_t kMaxTemplateCharts = 128;
+// The archive's buffer: the file is written unbuffered below it, so a small buffer means one
+// system call every few records.
+constexpr unsigned kTemplateArchiveCapacity = 64 * 1024;
 // Without a chart no data-source record follows the count, so nothing else bounds it.
 constexpr int32_t kMaxRecordlessDataSources = 128;
 constexpr uint64_t kMaxTemplateDataSources = 65536;
@@ -123,8 +126,9 @@ int CChartWindow::TransferTemplate(int storing, int saveAll, const char* path) {
   bool complete = false;
   {
     CFileArchive archive(store);
-    const bool opened = store ? archive.OpenDescriptor(replacement.Descriptor(), kMinArchiveCapacity)
-                              : archive.Open(resolved.c_str(), kMinArchiveCapacity);
+    const bool opened =
+        store ? archive.OpenDescriptor(replacement.Descriptor(), kTemplateArchiveCapacity)
+              : archive.Open(resolved.c_str(), kTemplateArchiveCapacity);
     if (!opened) return fail(ERR_FILE_NOT_FOUND);
     contentsRead = true;
     archive.SetPropertiesOnly(0);

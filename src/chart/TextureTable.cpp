@@ -208,6 +208,22 @@ void CTextureTable::DeleteTextures() {
 }
 
 int CTextureTable::AllocateDisplayLists(int n) {
-  if (GlCapable()) return static_cast<int>(glGenLists(n));
-  return ListCounter++;
+  if (!GlCapable()) return ListCounter++;
+  const GLuint base = glGenLists(n);
+  if (base != 0 && n > 0) HighestList = std::max(HighestList, base + static_cast<GLuint>(n) - 1);
+  return static_cast<int>(base);
+}
+
+void CTextureTable::DeleteContextObjects() {
+  if (!GlCapable()) return;
+  for (Entry& entry : Entries) {
+    if (entry.GlId == 0) continue;
+    GLuint id = entry.GlId;
+    glDeleteTextures(1, &id);
+  }
+  // Lists come out above the highest one in use; a probe covers lists made before this window's
+  // count began.
+  const GLuint probe = glGenLists(1);
+  const GLuint top = std::max(probe, HighestList);
+  if (top != 0) glDeleteLists(1, static_cast<GLsizei>(top));
 }

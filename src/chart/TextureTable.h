@@ -39,6 +39,9 @@ class CTextureTable {
   void ReuploadTextures();
   void DeleteTextures();
   int AllocateDisplayLists(int n);
+  // Deletes, in the current context, the textures and every display list the window made there
+  // (the ids stay as they are): for a context that outlives its use by this window.
+  void DeleteContextObjects();
 
   // Inspection for callers that need it (texture page, tests).
   int ReferenceCount(int id) const;
@@ -70,4 +73,5 @@ class CTextureTable {
   Entry Entries[kEntryCount];
   std::vector<UnreadableFile> Unreadable;
   int ListCounter = 1;
+  unsigned HighestList = 0;  // the highest display list id handed out
 };

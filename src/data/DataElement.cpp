@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "base/Errors.h"
@@ -143,8 +144,11 @@ void CDataElement::SetDataLabelCopy(const char* text, double offset) {
     SetDataLabel(nullptr, offset);
     return;
   }
-  LabelCopy = text;
-  SetDataLabel(LabelCopy.c_str(), offset);
+  if (LabelCopy == nullptr)
+    LabelCopy = std::make_unique<std::string>(text);
+  else
+    *LabelCopy = text;
+  SetDataLabel(LabelCopy->c_str(), offset);
 }
 
 void CDataElement::RecreateResources() { BuildGeometry(); }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/Element.h"
@@ -159,5 +160,6 @@ class CDataElement : public CElement {
  private:
   int SerializePointLook(CChartArchive& ar);
 
-  std::string LabelCopy;
+  // Only elements given a label of their own hold one: most never are.
+  std::unique_ptr<std::string> LabelCopy;
 };

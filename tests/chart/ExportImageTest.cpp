@@ -14,8 +14,12 @@
 #include <vector>
 
 #include "ChartTestSupport.h"
+#include "app/SampleData.h"
+#include "chart/ChartBuilder.h"
 #include "base/Errors.h"
 #include "chart/ImageExport.h"
+#include "platform/headless/HeadlessHost.h"
+#include "platform/headless/OffscreenSurface.h"
 #include "render/BmpCodec.h"
 #include "render/JpegCodec.h"
 
@@ -425,3 +429,45 @@ TEST_F(ExportTest, APrinterOfFinerDotsPrintsALargerPicture) {
 }
 
 }  // namespace
+
+// An export at the window's own size is drawn in the window's off-screen surface, one of another
+// size in the surface the process keeps for exports (used again by the next one): each must give
+// the picture that a surface of its own, with a new GL context, gives.
+TEST(ExportSurfaceTest, EveryExportPathGivesThePictureOfANewSurface) {
+  const std::string dir = std::filesystem::temp_directory_path() /
+                          ("velmar_export_paths_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  auto pixels = [&](const std::string& name) {
+    auto picture = LoadBmpAsRgb((dir + "/" + name).c_str());
+    return picture != nullptr ? picture->Pixels : std::vector<uint8_t>{};
+  };
+  for (const int type : {kChartBar, kChartPie, kChartLine}) {
+    SCOPED_TRACE(type);
+    CHeadlessHost host;
+    host.SetClientRect(ClientRect{0, 0, 320, 240});
+    SetFocusHost(&host);
+    {
+      COffscreenSurface surface(320, 240);
+      auto window = BuildSampleChart(type, &surface, &host);
+      ASSERT_NE(window, nullptr);
+      COffscreenSurface freshSame(320, 240), freshOther(200, 150);
+      ASSERT_EQ(ExportImage(*window, (dir + "/own.bmp").c_str(), 320, 240, false, 0), 0);
+      ASSERT_EQ(ExportImageOn(freshSame, *window, (dir + "/fresh.bmp").c_str(), 320, 240, false, 0), 0);
+      ASSERT_EQ(ExportImage(*window, (dir + "/kept1.bmp").c_str(), 200, 150, false, 0), 0);
+      ASSERT_EQ(ExportImage(*window, (dir + "/kept2.bmp").c_str(), 200, 150, false, 0), 0);
+      ASSERT_EQ(ExportImageOn(freshOther, *window, (dir + "/fresh-other.bmp").c_str(), 200, 150,
+                              false, 0), 0);
+      EXPECT_FALSE(pixels("fresh.bmp").empty());
+      EXPECT_TRUE(pixels("own.bmp") == pixels("fresh.bmp")) << "drawn in the window's surface";
+      EXPECT_FALSE(pixels("fresh-other.bmp").empty());
+      EXPECT_TRUE(pixels("kept1.bmp") == pixels("fresh-other.bmp")) << "first in the kept surface";
+      EXPECT_TRUE(pixels("kept2.bmp") == pixels("fresh-other.bmp")) << "kept surface used again";
+      // The window's own surface is current again and still draws its picture.
+      EXPECT_TRUE(surface.IsCurrent());
+      ASSERT_EQ(ExportImage(*window, (dir + "/again.bmp").c_str(), 320, 240, false, 0), 0);
+      EXPECT_TRUE(pixels("again.bmp") == pixels("fresh.bmp"));
+    }
+    SetFocusHost(nullptr);
+  }
+  std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,129 @@
+// What a picture export costs next to a redraw (800 x 600 default bar chart, software GL): the
+// redraw, the export pass alone (draw and read back, no file) at the window's size and at another
+// size, the export to a BMP file, and the first draw of a newly built chart. Each should stay
+// within two redraws.
+#include <benchmark/benchmark.h>
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "app/SampleData.h"
+#include "chart/ChartBuilder.h"
+#include "chart/ChartWindow.h"
+#include "chart/ImageExport.h"
+#include "platform/headless/HeadlessHost.h"
+#include "platform/headless/OffscreenSurface.h"
+#include "render/RgbImage.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+struct Scene {
+  CHeadlessHost Host;
+  std::unique_ptr<COffscreenSurface> Surface;
+  std::unique_ptr<CChartWindow> Window;
+
+  Scene() {
+    Host.SetClientRect(ClientRect{0, 0, kWidth, kHeight});
+    SetFocusHost(&Host);
+    Surface = std::make_unique<COffscreenSurface>(kWidth, kHeight);
+  }
+  ~Scene() {
+    Window.reset();
+    Surface.reset();
+    SetFocusHost(nullptr);
+  }
+  bool Build() {
+    Window = BuildSampleChart(kChartBar, Surface.get(), &Host);
+    return Window != nullptr;
+  }
+  void Paint() {
+    DrawTarget target{Surface.get(), PixelRectangle{0, 0, kWidth, kHeight}};
+    Window->SetRenderMode(kRenderPaint);
+    Window->PaintAll(&target);
+    Window->SetRenderMode(kRenderIdle);
+    glFinish();
+  }
+};
+
+void BM_Redraw(benchmark::State& state) {
+  Scene scene;
+  if (!scene.Build()) {
+    state.SkipWithError("the chart could not be built (no GL context?)");
+    return;
+  }
+  scene.Paint();
+  for (auto _ : state) scene.Paint();
+}
+BENCHMARK(BM_Redraw)->Unit(benchmark::kMillisecond);
+
+// Draw and read back as an export does, without a file: at the window's size (the renderer's
+// case) and at another size (the editor's: the window draws on screen).
+void BM_ExportPass(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  Scene scene;
+  if (!scene.Build()) {
+    state.SkipWithError("the chart could not be built (no GL context?)");
+    return;
+  }
+  scene.Paint();
+  RgbImage picture;
+  for (auto _ : state) {
+    COffscreenPass pass(*scene.Window);
+    scene.Window->SetRenderMode(kRenderExport);
+    if (!pass.BeginOffscreen(width, height)) {
+      state.SkipWithError("no off-screen surface");
+      break;
+    }
+    scene.Window->PaintAll(nullptr);
+    glFinish();
+    pass.ReadPicture(picture);
+    pass.EndOffscreen();
+    scene.Window->SetRenderMode(kRenderIdle);
+  }
+}
+BENCHMARK(BM_ExportPass)->Args({kWidth, kHeight})->Args({1024, 768})->Unit(benchmark::kMillisecond);
+
+void BM_ExportBmpFile(benchmark::State& state) {
+  Scene scene;
+  if (!scene.Build()) {
+    state.SkipWithError("the chart could not be built (no GL context?)");
+    return;
+  }
+  scene.Paint();
+  const std::string path = "/tmp/velmar_bench_export_" + std::to_string(getpid()) + ".bmp";
+  for (auto _ : state) {
+    if (ExportImage(*scene.Window, path.c_str(), kWidth, kHeight, false, 0) != 0) {
+      state.SkipWithError("export failed");
+      break;
+    }
+  }
+  unlink(path.c_str());
+}
+BENCHMARK(BM_ExportBmpFile)->Unit(benchmark::kMillisecond);
+
+// The first draw of a chart just built (its GL objects are made on the way); building is not timed.
+void BM_FirstDrawAfterBuild(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<Scene>();
+    if (!scene->Build()) {
+      state.SkipWithError("the chart could not be built (no GL context?)");
+      break;
+    }
+    glFinish();
+    state.ResumeTiming();
+    scene->Paint();
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstDrawAfterBuild)->Unit(benchmark::kMillisecond);
+
+}  // namespace
