@@ -453,7 +453,10 @@ CElement* CChart::PickAt(int x, int y, const PixelRectangle& windowRect) {
   const int height = windowRect.Bottom - windowRect.Top;
   const int row = height - 1 - y;
 
-  glPushAttrib(GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT);
+  glPushAttrib(GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT | GL_MULTISAMPLE_BIT);
+  // Every sample of a pixel takes the colour of the element that covers its centre, so the
+  // pixel read back is an exact id even from a multisampled buffer.
+  glDisable(GL_MULTISAMPLE);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glEnable(GL_SCISSOR_TEST);
   glScissor(std::max(x - kPickHalfBox, 0), std::max(row - kPickHalfBox, 0), kPickBox, kPickBox);
@@ -464,7 +467,14 @@ CElement* CChart::PickAt(int x, int y, const PixelRectangle& windowRect) {
   DrawChart(windowRect, nullptr);
 
   float rgb[3] = {0.0f, 0.0f, 0.0f};
-  glReadPixels(x, row, 1, 1, GL_RGB, GL_FLOAT, rgb);
+  // Through the surface, which knows how to read a multisampled buffer.
+  std::vector<uint8_t> pixel;
+  if (IGLSurface* surface = Window->DrawSurface(true);
+      surface != nullptr && x >= 0 && row >= 0 && surface->ReadPixels(x, row, 1, 1, pixel)) {
+    for (int k = 0; k < 3; ++k) rgb[k] = static_cast<float>(pixel[k]) / 255.0f;
+  } else {
+    glReadPixels(x, row, 1, 1, GL_RGB, GL_FLOAT, rgb);
+  }
   glPopAttrib();
 
   // Every element compares (and forgets) its pick colour.

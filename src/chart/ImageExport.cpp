@@ -19,6 +19,7 @@
 #include "render/GLRenderer.h"
 #include "render/JpegCodec.h"
 #include "render/PngWriter.h"
+#include "render/RenderQuality.h"
 
 namespace {
 
@@ -171,6 +172,10 @@ bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, boo
   if (!forPrinter && Window.GetExportScale() != 1.0)
     dotsPerInch = static_cast<int>(std::lround(dotsPerInch * Window.GetExportScale()));
 
+  // Pictures get smooth edges; picks drawn into them stay exact (the pick pass turns
+  // multisampling off).
+  const int samples = CurrentRenderQuality().Multisample ? kPictureSamples : 0;
+
   BitmapInfo info;
   if (!BuildBitmapInfo(width, height, 1, bitsPerPixel, info)) return false;
   Info = info.Header;
@@ -179,11 +184,13 @@ bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, boo
         !SharedSurface->Resize(width, height))
       return false;
     SharedSurface->SetDotsPerInch(dotsPerInch);
+    SharedSurface->SetSamples(samples);
     Picture = decltype(Picture)(SharedSurface, OffscreenSurfaceRelease{false});
     return true;
   }
   Picture = decltype(Picture)(new COffscreenSurface(width, height, bitsPerPixel, dotsPerInch),
                               OffscreenSurfaceRelease{true});
+  Picture->SetSamples(samples);
   return true;
 }
 
