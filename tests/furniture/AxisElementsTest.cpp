@@ -110,10 +110,12 @@ class AxisSceneTest : public TextSceneTest {
     return result;
   }
 
-  // Pixels of the axis texts' colour inside x0 <= x < x1, y0 <= y < y1.
+  // Pixels of the axis texts' colour inside x0 <= x < x1, y0 <= y < y1: text is blended with the
+  // black background by its coverage; pixels at least half covered count.
   LitBox TextPixels(int x0, int y0, int x1, int y1) {
-    return PixelsWhere([](int r, int g, int b) { return r == 0 && g == 0 && b == kLabelBlue; }, x0,
-                       y0, x1, y1);
+    return PixelsWhere(
+        [](int r, int g, int b) { return r == 0 && g == 0 && 2 * b >= kLabelBlue && b <= kLabelBlue; },
+        x0, y0, x1, y1);
   }
 
   // Bands of consecutive rows holding text pixels inside the columns x0 <= x < x1.
