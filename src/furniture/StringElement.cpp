@@ -432,6 +432,28 @@ void CStringElement::DrawTextAt(CGLRenderer* scene, const char* text, double x, 
   DrawTextRaw(scene, x, y, z, text);
 }
 
+bool CStringElement::TextWindowRect(CGLRenderer* scene, const char* text, double x, double y,
+                                    double z, PixelRectangle& rect) {
+  if (text == nullptr || scene == nullptr) return false;
+  int wx = 0, wy = 0;
+  double wz = 0.0;
+  if (!scene->Project(x, y, z, wx, wy, wz)) return false;
+  int cx = 1, cy = 1;
+  if (VerticalText != 0)
+    MeasureVertical(scene, text, cx, cy);
+  else
+    MeasureText(text, cx, cy);
+  // The same centring as DrawTextAt.
+  if (CenterHorizontally != 0) wx -= cx / 2;
+  if (CenterVertically != 0) wy += VerticalText != 0 ? cy / 2 : -(cy / 2);
+  // Here Top is the upper edge in window rows, which count upward.
+  if (VerticalText != 0)
+    rect = PixelRectangle{wx, wy, wx + cx, wy - cy};
+  else
+    rect = PixelRectangle{wx, wy + cy, wx + cx, wy};
+  return true;
+}
+
 void CStringElement::DrawVertical(CGLRenderer* scene, double x, double y, double z,
                                   const char* text, bool draw) {
   int endX = 0, endY = 0;

@@ -88,6 +88,11 @@ class CStringElement : public CElement {
   // moves (used for measuring).
   void DrawVertical(CGLRenderer* scene, double x, double y, double z, const char* text, bool draw);
 
+  // The window rectangle (y upward; left/bottom inclusive, right/top exclusive) that DrawTextAt
+  // would write text into at the scene point; false when the point does not project.
+  bool TextWindowRect(CGLRenderer* scene, const char* text, double x, double y, double z,
+                      PixelRectangle& rect);
+
   // Measuring, in pixels of the device drawn into.
   void MeasureText(const char* text, int& cx, int& cy);
   void MeasureVertical(CGLRenderer* scene, const char* text, int& cx, int& cy);
