@@ -1,6 +1,6 @@
 // Drawing, picking and export of charts on the headless backend at 800 x 600: one full paint of
-// each default chart, a pick on a bar, bar charts of 100 and 1 024 bevelled bars and of 3 000,
-// 10 000 and 100 000 bars (redraw and pick), and picture export.
+// each default chart (also plain against smooth), a pick on a bar, bar charts of 100 and 1 024
+// bevelled bars and of 3 000, 10 000 and 100 000 bars (redraw and pick), and picture export.
 // Every timed draw ends with glFinish, so the time includes the rasterisation.
 #include <benchmark/benchmark.h>
 #include <GL/gl.h>
@@ -22,6 +22,7 @@
 #include "core/Element.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/OffscreenSurface.h"
+#include "render/RenderQuality.h"
 
 namespace {
 
@@ -75,6 +76,27 @@ void BM_DrawDefaultChart(benchmark::State& state) {
   DrawLoop(state, scene);
 }
 BENCHMARK(BM_DrawDefaultChart)->DenseRange(0, kChartTypeCount - 1)->Unit(benchmark::kMillisecond);
+
+// Each default chart drawn the plain way (single-sampled, 1-bit bitmap text: smooth = 0) and the
+// smooth way (4 samples, anti-aliased text from the glyph atlas: smooth = 1), side by side in one
+// run; the smooth draw should stay within 1.5 times the plain one.
+void BM_DrawDefaultChartQuality(benchmark::State& state) {
+  const int type = static_cast<int>(state.range(0));
+  const bool smooth = state.range(1) != 0;
+  state.SetLabel(std::string(FindChartType(type)->Name) + (smooth ? " smooth" : " plain"));
+  const RenderQuality kept = CurrentRenderQuality();
+  SetRenderQuality(RenderQuality{smooth, smooth});
+  {
+    Scene scene;
+    scene.Surface->SetSamples(smooth ? kPictureSamples : 0);
+    scene.Window = BuildSampleChart(type, scene.Surface.get(), &scene.Host);
+    DrawLoop(state, scene);
+  }
+  SetRenderQuality(kept);
+}
+BENCHMARK(BM_DrawDefaultChartQuality)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kChartTypeCount - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // A pixel of the default bar chart that picks a bar.
 bool FindBarPixel(CChartWindow& window, int& x, int& y) {

@@ -453,7 +453,10 @@ CElement* CChart::PickAt(int x, int y, const PixelRectangle& windowRect) {
   const int height = windowRect.Bottom - windowRect.Top;
   const int row = height - 1 - y;
 
-  glPushAttrib(GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT);
+  glPushAttrib(GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT | GL_MULTISAMPLE_BIT);
+  // Every sample of a pixel takes the colour of the element that covers its centre, so the
+  // pixel read back is an exact id even from a multisampled buffer.
+  glDisable(GL_MULTISAMPLE);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glEnable(GL_SCISSOR_TEST);
   glScissor(std::max(x - kPickHalfBox, 0), std::max(row - kPickHalfBox, 0), kPickBox, kPickBox);
@@ -463,8 +466,16 @@ CElement* CChart::PickAt(int x, int y, const PixelRectangle& windowRect) {
   ResetPickCounter();
   DrawChart(windowRect, nullptr);
 
-  GLubyte rgb[4] = {0, 0, 0, 0};
-  glReadPixels(x, row, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+  GLubyte rgb[3] = {0, 0, 0};
+  // Through the surface, which knows how to read a multisampled buffer.
+  std::vector<uint8_t> pixel;
+  if (IGLSurface* surface = Window->DrawSurface(true);
+      surface != nullptr && x >= 0 && row >= 0 && surface->ReadPixels(x, row, 1, 1, pixel) &&
+      pixel.size() >= 3) {
+    for (int k = 0; k < 3; ++k) rgb[k] = pixel[k];
+  } else {
+    glReadPixels(x, row, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+  }
   glPopAttrib();
 
   // Every element compares (and forgets) its pick colour; the one drawn with the id read back

@@ -20,6 +20,7 @@
 #include "render/GLRenderer.h"
 #include "render/JpegCodec.h"
 #include "render/PngWriter.h"
+#include "render/RenderQuality.h"
 
 namespace {
 
@@ -214,20 +215,25 @@ bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, boo
   if (!forPrinter && Window.GetExportScale() != 1.0)
     dotsPerInch = static_cast<int>(std::lround(dotsPerInch * Window.GetExportScale()));
 
+  // Pictures get smooth edges; picks drawn into them stay exact (the pick pass turns
+  // multisampling off).
+  const int samples = CurrentRenderQuality().Multisample ? kPictureSamples : 0;
+
   BitmapInfo info;
   if (!BuildBitmapInfo(width, height, 1, bitsPerPixel, info)) return false;
   Info = info.Header;
   if (forPrinter) {
     Picture = decltype(Picture)(new COffscreenSurface(width, height, bitsPerPixel, dotsPerInch),
                                 OffscreenSurfaceRelease{true});
+    Picture->SetSamples(samples);
     return true;
   }
-  // A window that draws off screen itself at this size and resolution draws the picture where it
-  // is: no second context, and its GL objects stay valid.
+  // A window that draws off screen itself at this size, resolution and sampling draws the picture
+  // where it is: no second context, and its GL objects stay valid.
   auto* own = dynamic_cast<COffscreenSurface*>(Window.Surface());
   if (SharedSurface == nullptr && own != nullptr && own->HasContext() && own->Width() == width &&
       own->Height() == height && own->BitsPerPixel() == bitsPerPixel &&
-      own->DotsPerInch() == dotsPerInch) {
+      own->DotsPerInch() == dotsPerInch && own->Samples() == samples) {
     InWindowSurface = true;
     Picture = decltype(Picture)(own, OffscreenSurfaceRelease{false});
     return true;
@@ -241,6 +247,7 @@ bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, boo
   if ((reused->Width() != width || reused->Height() != height) && !reused->Resize(width, height))
     return false;
   reused->SetDotsPerInch(dotsPerInch);
+  reused->SetSamples(samples);
   Picture = decltype(Picture)(reused, OffscreenSurfaceRelease{false});
   return true;
 }

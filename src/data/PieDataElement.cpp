@@ -131,9 +131,33 @@ void C3DPieDataElement::BuildGeometry() {
 void C3DPieDataElement::DrawLabelAndLeader(CGLRenderer* renderer, float radius,
                                            float bevelFraction) {
   CPieSeriesGroup* group = GetPieGroup();
-  const double c = group->LabelRadiusShift * static_cast<double>(radius);
-  const double d = Height * group->LabelVerticalShift;
-  DrawDataLabel(renderer, c, d, 0.0);
+  double c = group->LabelRadiusShift * static_cast<double>(radius);
+  double d = Height * group->LabelVerticalShift;
+  double e = 0.0;
+  // The label is moved where it stays in the window and clear of the legend, the title and the
+  // other labels: outward along the slice's middle as the window shows it, then up or down.
+  CStringElement* writer = group->GetDataLabelElement();
+  PixelRectangle rect;
+  int ax = 0, ay = 0, ox = 0, oy = 0;
+  double az = 0.0, oz = 0.0;
+  if (DataLabel != nullptr && writer != nullptr && renderer->Project(c, d, 0.0, ax, ay, az) &&
+      renderer->Project(0.0, d, 0.0, ox, oy, oz) &&
+      writer->TextWindowRect(renderer, DataLabel, c, d, 0.0, rect)) {
+    int dx = 0, dy = 0;
+    group->PlaceLabel(rect, ax - ox, ay - oy, dx, dy);
+    double x = c, y = d, z = 0.0;
+    if ((dx != 0 || dy != 0) && renderer->Unproject(ax + dx, ay + dy, az, x, y, z)) {
+      c = x;
+      d = y;
+      e = z;
+    }
+  }
+  // Written over whatever the pie draws there (a sphere's far labels would hide behind it).
+  glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_VIEWPORT_BIT);
+  glDepthFunc(GL_ALWAYS);
+  glDepthRange(0.0, 0.0);
+  DrawDataLabel(renderer, c, d, e);
+  glPopAttrib();
   if (SeriesLinePattern) TakeSeriesLine(group->GetSeriesElement(0));
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
   SetScaledLineStipple(GetWindow(), LineFactor < 1 ? 1 : (LineFactor > 256 ? 256 : LineFactor),
@@ -144,7 +168,7 @@ void C3DPieDataElement::DrawLabelAndLeader(CGLRenderer* renderer, float radius,
   glDisable(GL_LIGHTING);
   glColor3f(LineColor[0], LineColor[1], LineColor[2]);
   glBegin(GL_LINES);
-  glVertex3d(c, d, 0.0);
+  glVertex3d(c, d, e);
   glVertex3d((1.0 - bevelFraction / 2.0) * radius, Height / 2.0, 0.0);
   glEnd();
   glPopAttrib();

@@ -249,6 +249,7 @@ void CPieSeriesGroup::LayOutSlices(CDataSource& source, bool picking) {
 
   int count = 0;
   source.GetPointCount(0, count, 1);
+  PlacedLabels.clear();
   ComputePieTotal();
   SetPieShape(radius, thickness, BevelFraction, 0, 0);
   if (!(PieTotal > 0.0)) return;
@@ -304,6 +305,92 @@ void CPieSeriesGroup::LayOutSlices(CDataSource& source, bool picking) {
       slice->SetDataLabelCopy(point.LabelText(), -1.0);
     slice->DrawElement(PixelRect, GLRect);
   }
+}
+
+// ---- Label placement --------------------------------------------------------------------------
+
+namespace {
+
+bool Overlap(const PixelRectangle& a, const PixelRectangle& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Bottom < b.Top && b.Bottom < a.Top;
+}
+
+PixelRectangle Moved(const PixelRectangle& r, int dx, int dy) {
+  return PixelRectangle{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+}
+
+}  // namespace
+
+void CPieSeriesGroup::PlaceLabel(PixelRectangle rect, double ux, double uy, int& dx, int& dy) {
+  dx = dy = 0;
+  // Window coordinates span the whole client area (the pass's viewport may be smaller).
+  int width = 0, height = 0;
+  if (CChartWindow* window = GetWindow()) {
+    const PixelRectangle client = window->GetClientRect();
+    width = client.Right - client.Left;
+    height = client.Bottom - client.Top;
+  }
+  // What a label must keep clear of: the legend, the title (client rectangles, y downward) and
+  // the labels placed before.
+  std::vector<PixelRectangle> obstacles = PlacedLabels;
+  for (int32_t type : {kClassLegendElement, kClassTitleElement}) {
+    CChartObject* found = nullptr;
+    if (Chart == nullptr || !Chart->FindInChart(type, 0, found) || found == nullptr) continue;
+    const PixelRectangle r = static_cast<CElement*>(found)->GetPixelRect();
+    if (r.Right > r.Left && r.Bottom > r.Top)
+      obstacles.push_back(PixelRectangle{r.Left, height - r.Top, r.Right, height - r.Bottom});
+  }
+  auto fits = [&](const PixelRectangle& r) {
+    if (width > 0 && (r.Left < 0 || r.Right > width || r.Bottom < 0 || r.Top > height)) return false;
+    for (const PixelRectangle& o : obstacles)
+      if (Overlap(r, o)) return false;
+    return true;
+  };
+  const double length = std::hypot(ux, uy);
+  if (length > 0.0) {
+    ux /= length;
+    uy /= length;
+  } else {
+    ux = 1.0;
+    uy = 0.0;
+  }
+  constexpr int kStep = 3;
+  const int reach = std::max(width, height);
+  // The nearest free place along the slice's direction (outward preferred: an inward move costs
+  // half again) combined with an upward or downward move.
+  bool placed = false;
+  double best = 0.0;
+  for (int t = 0; t <= reach; t += kStep) {
+    if (placed && t >= best) break;
+    for (int sign : {1, -1}) {
+      if (t == 0 && sign < 0) continue;
+      for (int direction : {1, -1})
+        for (int s = direction > 0 ? 0 : kStep; s <= reach; s += kStep) {
+          const double cost = std::hypot(s, t) * (direction > 0 ? 1.0 : 1.5);
+          if (placed && cost >= best) break;
+          const int mx = static_cast<int>(std::lround(direction * ux * s));
+          const int my = static_cast<int>(std::lround(direction * uy * s)) + sign * t;
+          const PixelRectangle r = Moved(rect, mx, my);
+          if (fits(r)) {
+            dx = mx;
+            dy = my;
+            best = cost;
+            placed = true;
+            break;
+          }
+          // Moves that leave the window sideways only get worse.
+          if (width > 0 && (r.Right > width + kStep || r.Left < -kStep)) break;
+        }
+    }
+  }
+  if (!placed && width > 0) {
+    // No free place: at least inside the window.
+    if (rect.Left < 0) dx = -rect.Left;
+    if (rect.Right + dx > width) dx = width - rect.Right;
+    if (rect.Bottom < 0) dy = -rect.Bottom;
+    if (rect.Top + dy > height) dy = height - rect.Top;
+  }
+  PlacedLabels.push_back(Moved(rect, dx, dy));
 }
 
 // ---- Legend -----------------------------------------------------------------------------------

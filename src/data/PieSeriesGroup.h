@@ -3,6 +3,8 @@
 // is the same pie with fully rounded slices.
 #pragma once
 
+#include <vector>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -91,7 +93,16 @@ class CPieSeriesGroup : public CSeriesGroup {
   float LabelRadiusShift = 1.25f;
   float LabelVerticalShift = 0.75f;
 
+  // Window rectangles (y upward, Top above Bottom) of the data labels placed in the current
+  // drawing, in the order the slices drew them.
+  const std::vector<PixelRectangle>& PlacedLabelRects() const { return PlacedLabels; }
+  // Moves a label whose window rectangle is rect (anchor at the window point ax, ay) off the
+  // window's edges, the legend, the title and the labels placed before it: outward along (ux, uy)
+  // first, then up or down as well. dx, dy := the move in pixels; the moved rectangle is kept.
+  void PlaceLabel(PixelRectangle rect, double ux, double uy, int& dx, int& dy);
+
  private:
+  std::vector<PixelRectangle> PlacedLabels;
   void LayOutSlices(CDataSource& source, bool picking);
 };
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "base/Errors.h"
 #include "chart/Chart.h"
@@ -491,10 +493,48 @@ void CXAxisElement::GetSourceRange(CDataSource* source, double& minimum, double&
   if (source != nullptr) source->GetAxisRange(minimum, maximum, 0);
 }
 
+namespace {
+
+bool Overlap(const PixelRectangle& a, const PixelRectangle& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Bottom < b.Top && b.Bottom < a.Top;
+}
+
+// Indices into rects of every k-th label for the smallest k at which no label runs into the
+// previous one kept; the last label is always kept (the one before it goes when they meet).
+std::vector<size_t> ThinLabels(const std::vector<PixelRectangle>& rects) {
+  const size_t n = rects.size();
+  std::vector<size_t> kept;
+  for (size_t k = 1; k <= n; ++k) {
+    kept.clear();
+    for (size_t i = 0; i < n; i += k) kept.push_back(i);
+    if (kept.back() != n - 1) {
+      if (kept.size() > 1 && Overlap(rects[kept.back()], rects[n - 1])) kept.pop_back();
+      kept.push_back(n - 1);
+    }
+    bool clear = true;
+    for (size_t j = 1; j < kept.size() && clear; ++j)
+      clear = !Overlap(rects[kept[j - 1]], rects[kept[j]]);
+    if (clear) return kept;
+  }
+  // First and last overlap each other: the first alone.
+  return n > 0 ? std::vector<size_t>{0} : std::vector<size_t>{};
+}
+
+}  // namespace
+
 void CXAxisElement::DrawLabels(CGLRenderer* scene) {
   LabelElement->ScaleFont(TickPixelLength());
   const Point3 position = LabelPosition(LabelSpacing());
-  bool drawn[kMaxLabelIndices] = {};
+  DrawnLabels.clear();
+  // Every label that has a place on the axis, by index, with the rectangle it would take.
+  struct Candidate {
+    std::string Text;
+    Point3 Point;
+    PixelRectangle Rect;
+    bool Placed;
+  };
+  std::vector<Candidate> candidates;
+  bool taken[kMaxLabelIndices] = {};
   for (CDataSource* source : DataSourcesOfAxis()) {
     int seriesCount = 0;
     source->GetSeriesCount(seriesCount, 1);
@@ -505,11 +545,35 @@ void CXAxisElement::DrawLabels(CGLRenderer* scene) {
     }
     pointCount = std::min(pointCount, kMaxLabelIndices);
     for (int f = 0; f < pointCount; ++f) {
-      if (drawn[f]) continue;
+      if (taken[f]) continue;
       char text[kTextCapacity] = "";
       if (source->GetLabel(text, sizeof text, f, 0) != 0) continue;
-      if (DrawTextAtValue(*LabelElement, scene, text, position, f)) drawn[f] = true;
+      double coordinate = AxisComponent(position);
+      if (!ValueCoordinate(f, coordinate)) continue;
+      taken[f] = true;
+      Point3 point = position;
+      SetComponent(point, AxisIndex(), coordinate);
+      if (candidates.size() < static_cast<size_t>(f) + 1) candidates.resize(static_cast<size_t>(f) + 1);
+      Candidate& c = candidates[static_cast<size_t>(f)];
+      c.Text = text;
+      c.Point = point;
+      c.Placed = true;
     }
+  }
+  std::vector<const Candidate*> placed;
+  std::vector<PixelRectangle> rects;
+  for (Candidate& c : candidates) {
+    if (!c.Placed) continue;
+    if (!LabelElement->TextWindowRect(scene, c.Text.c_str(), c.Point.GetX(), c.Point.GetY(),
+                                      c.Point.GetZ(), c.Rect))
+      c.Rect = PixelRectangle{};
+    placed.push_back(&c);
+    rects.push_back(c.Rect);
+  }
+  for (size_t i : ThinLabels(rects)) {
+    const Candidate& c = *placed[i];
+    LabelElement->DrawTextAt(scene, c.Text.c_str(), c.Point.GetX(), c.Point.GetY(), c.Point.GetZ());
+    DrawnLabels.push_back(c.Rect);
   }
 }
 

@@ -145,12 +145,18 @@ class CXAxisElement : public CAxisElement {
   void GetName(char* buffer, size_t max) const override;
   // One tick per whole unit of the range.
   void GetTickPoints(std::unique_ptr<Point3[]>& points, int& count) const override;
-  // The category labels; the first data source with a label for an index wins.
+  // The category labels; the first data source with a label for an index wins. Labels that
+  // would run into each other are thinned regularly: every k-th, the first and the last kept.
   void DrawLabels(CGLRenderer* scene) override;
+  // Window rectangles (y upward, Top above Bottom) of the labels the last drawing wrote.
+  const std::vector<PixelRectangle>& DrawnLabelRects() const { return DrawnLabels; }
   void DrawName(CGLRenderer* scene) override;
   double AxisComponent(const Point3& point) const override;
   void GetSourceRange(CDataSource* source, double& minimum, double& maximum) override;
   int AxisIndex() const override;
+
+ private:
+  std::vector<PixelRectangle> DrawnLabels;
 };
 
 class CYAxisElement : public CAxisElement {

@@ -20,6 +20,7 @@
 #include "platform/GLSurface.h"
 #include "render/Colors.h"
 #include "render/GLRenderer.h"
+#include "render/RenderQuality.h"
 
 namespace {
 
@@ -214,8 +215,10 @@ void CStringElement::DeleteLists() {
   CChartWindow* window = GetWindow();
   CGLRenderer* renderer = window ? window->Renderer() : nullptr;
   // Ids handed out without GL are counter values, not lists.
-  if (renderer != nullptr && renderer->IsGLCapable())
+  if (renderer != nullptr && renderer->IsGLCapable()) {
     glDeleteLists(static_cast<GLuint>(ListBase), ListCount);
+    Atlas.Release();
+  }
   ListBase = 0;
 }
 
@@ -235,6 +238,7 @@ void CStringElement::FreeLists() {
 void CStringElement::RecreateResources() {
   // The lists of the old context are gone with it; never delete ids of the new one.
   ClearBuiltChars();
+  Atlas.Forget();
   ListBase = 0;
   AllocateLists();
 }
@@ -259,6 +263,20 @@ void CStringElement::EnsureGlyphLists(const char* text) {
   CChartWindow* window = GetWindow();
   CGLRenderer* renderer = window ? window->Renderer() : nullptr;
   if (renderer == nullptr || !renderer->IsGLCapable()) return;
+  if (!AtlasTried) {
+    // Every glyph of the font at once; a font change clears the characters built, so all are
+    // built again from the new atlas.
+    AtlasTried = true;
+    const IFont* font = CurrentRenderQuality().SmoothText ? PixelFont() : nullptr;
+    UseAtlas = font != nullptr && Atlas.Build(*font);
+    if (!UseAtlas) Atlas.Release();
+  }
+  if (UseAtlas) {
+    Atlas.CompileLists(static_cast<GLuint>(ListBase),
+                       reinterpret_cast<const unsigned char*>(collected.data()),
+                       static_cast<int>(collected.size()));
+    return;
+  }
   LogFont request = Font;
   request.Height = std::clamp(PointsToPixels(Font.Height), -kMaxPixelHeight, kMaxPixelHeight);
   renderer->BuildFontBitmaps(
@@ -351,9 +369,18 @@ void CStringElement::DrawTextRaw(CGLRenderer* scene, double x, double y, double 
   glPushAttrib(GL_ENABLE_BIT);
   glDisable(GL_LIGHTING);
   glDisable(GL_TEXTURE_2D);
-  if (CGLRenderer::SetRasterPos(x, y, z))
-    CGLRenderer::CallTextLists(static_cast<GLuint>(ListBase), text);
+  DrawGlyphRun(text, x, y, z);
   glPopAttrib();
+}
+
+void CStringElement::DrawGlyphRun(const char* text, double x, double y, double z) {
+  if (ListBase == 0) return;
+  if (UseAtlas) {
+    const CChartWindow* window = GetWindow();
+    Atlas.DrawText(static_cast<GLuint>(ListBase), text, x, y, z, window && window->IsPicking());
+  } else if (CGLRenderer::SetRasterPos(x, y, z)) {
+    CGLRenderer::CallTextLists(static_cast<GLuint>(ListBase), text);
+  }
 }
 
 void CStringElement::DrawTextInRect(CGLRenderer* scene, double x0, double x1, double y0, double y1,
@@ -405,6 +432,28 @@ void CStringElement::DrawTextAt(CGLRenderer* scene, const char* text, double x, 
   DrawTextRaw(scene, x, y, z, text);
 }
 
+bool CStringElement::TextWindowRect(CGLRenderer* scene, const char* text, double x, double y,
+                                    double z, PixelRectangle& rect) {
+  if (text == nullptr || scene == nullptr) return false;
+  int wx = 0, wy = 0;
+  double wz = 0.0;
+  if (!scene->Project(x, y, z, wx, wy, wz)) return false;
+  int cx = 1, cy = 1;
+  if (VerticalText != 0)
+    MeasureVertical(scene, text, cx, cy);
+  else
+    MeasureText(text, cx, cy);
+  // The same centring as DrawTextAt.
+  if (CenterHorizontally != 0) wx -= cx / 2;
+  if (CenterVertically != 0) wy += VerticalText != 0 ? cy / 2 : -(cy / 2);
+  // Here Top is the upper edge in window rows, which count upward.
+  if (VerticalText != 0)
+    rect = PixelRectangle{wx, wy, wx + cx, wy - cy};
+  else
+    rect = PixelRectangle{wx, wy + cy, wx + cx, wy};
+  return true;
+}
+
 void CStringElement::DrawVertical(CGLRenderer* scene, double x, double y, double z,
                                   const char* text, bool draw) {
   int endX = 0, endY = 0;
@@ -446,9 +495,9 @@ bool CStringElement::WalkVertical(CGLRenderer* scene, double x, double y, double
     endY = wyc;
     double ux = 0.0, uy = 0.0, uz = 0.0;
     if (scene->Unproject(wxc, wyc, wz, ux, uy, uz)) {
-      if (CGLRenderer::SetRasterPos(ux, uy, uz) && draw && ListBase != 0) {
+      if (draw) {
         const char one[2] = {static_cast<char>(ch), '\0'};
-        CGLRenderer::CallTextLists(static_cast<GLuint>(ListBase), one);
+        DrawGlyphRun(one, ux, uy, uz);
       }
     }
     wy -= glyph.BlackBoxY + std::abs(pixelHeight / 7);

@@ -11,6 +11,7 @@
 
 #include "core/Element.h"
 #include "platform/LogFont.h"
+#include "render/GlyphAtlas.h"
 
 class CChartArchive;
 class CGLRenderer;
@@ -87,6 +88,11 @@ class CStringElement : public CElement {
   // moves (used for measuring).
   void DrawVertical(CGLRenderer* scene, double x, double y, double z, const char* text, bool draw);
 
+  // The window rectangle (y upward; left/bottom inclusive, right/top exclusive) that DrawTextAt
+  // would write text into at the scene point; false when the point does not project.
+  bool TextWindowRect(CGLRenderer* scene, const char* text, double x, double y, double z,
+                      PixelRectangle& rect);
+
   // Measuring, in pixels of the device drawn into.
   void MeasureText(const char* text, int& cx, int& cy);
   void MeasureVertical(CGLRenderer* scene, const char* text, int& cx, int& cy);
@@ -138,7 +144,13 @@ class CStringElement : public CElement {
   mutable int KeptDotsPerInch = 0;
   mutable const IFontRasterizer* KeptRasterizer = nullptr;
 
-  void ClearBuiltChars() { BuiltChars.clear(); }
+  void ClearBuiltChars() {
+    BuiltChars.clear();
+    AtlasTried = false;
+  }
+  // Draws text whose pen starts at the scene point: anti-aliased through the atlas, or as bitmaps
+  // from a raster position when no atlas could be made for the font.
+  void DrawGlyphRun(const char* text, double x, double y, double z);
   void DeleteLists();
   // Sets the raster position of each character of a vertical text in turn (drawing it with
   // draw); end := the window position of the last character. False when nothing could be walked.
@@ -146,6 +158,11 @@ class CStringElement : public CElement {
                     int& endX, int& endY);
 
   std::string BuiltChars;
+  // The glyphs of the current font; tried once per font (a font too large for any texture is
+  // drawn as bitmaps).
+  CGlyphAtlas Atlas;
+  bool AtlasTried = false;
+  bool UseAtlas = false;
   std::string PendingPageTitle;
   bool StringPageIsList = false;
 };

@@ -38,6 +38,18 @@ struct GlyphBitmap {
   int RowBytes() const { return (BlackBoxX + 7) / 8; }
 };
 
+// One glyph as 8-bit coverage for anti-aliased text: rows top-down, Width bytes per row, 0 for
+// uncovered and 255 for fully covered pixels. Placement and advance as in GlyphBitmap.
+struct GlyphCoverage {
+  int Width = 0;
+  int Height = 0;
+  int OriginX = 0;
+  int OriginY = 0;
+  int AdvanceX = 0;
+  int AdvanceY = 0;
+  std::vector<uint8_t> Alpha;
+};
+
 class IFont {
  public:
   virtual ~IFont() = default;
@@ -47,6 +59,9 @@ class IFont {
   // Glyph of one character code (a Windows-1252 byte). Characters the font lacks give its missing
   // glyph.
   virtual bool Glyph(unsigned char c, GlyphBitmap& out) const = 0;
+  // The same glyph with grey coverage, placed and advanced exactly as Glyph's. The default
+  // widens Glyph's bits to 0 and 255.
+  virtual bool Coverage(unsigned char c, GlyphCoverage& out) const;
   // The font file the request resolved to (for diagnostics and tests).
   virtual std::string FilePath() const = 0;
 };

@@ -73,6 +73,32 @@ class CFreeTypeFont : public IFont {
     return true;
   }
 
+  bool Coverage(unsigned char c, GlyphCoverage& out) const override {
+    out = GlyphCoverage{};
+    // Hinted for one bit as when measuring, so the advances are the measured ones; rendered grey.
+    if (FT_Load_Char(Face, CharToUnicode(c), kLoadFlags) != 0) return false;
+    FT_GlyphSlot slot = Face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+      return false;
+    const FT_Bitmap& bm = slot->bitmap;
+    out.AdvanceX = static_cast<int>((slot->advance.x + 32) >> 6);
+    out.OriginX = slot->bitmap_left;
+    out.OriginY = slot->bitmap_top;
+    out.Width = static_cast<int>(bm.width);
+    out.Height = static_cast<int>(bm.rows);
+    out.Alpha.assign(static_cast<size_t>(bm.width) * bm.rows, 0);
+    for (unsigned row = 0; row < bm.rows; ++row) {
+      const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
+      uint8_t* dst = out.Alpha.data() + static_cast<size_t>(row) * bm.width;
+      if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        std::memcpy(dst, src, bm.width);
+      } else if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+        for (unsigned x = 0; x < bm.width; ++x) dst[x] = (src[x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
+      }
+    }
+    return true;
+  }
+
   std::string FilePath() const override { return Path; }
 
  private:
@@ -185,6 +211,29 @@ std::unique_ptr<IFont> CFreeTypeRasterizer::CreateFont(const LogFont& request, i
   }
   FT_Select_Charmap(ftFace, FT_ENCODING_UNICODE);
   return std::make_unique<CFreeTypeFont>(ftFace, path, request);
+}
+
+bool IFont::Coverage(unsigned char c, GlyphCoverage& out) const {
+  out = GlyphCoverage{};
+  GlyphBitmap glyph;
+  if (!Glyph(c, glyph)) return false;
+  out.OriginX = glyph.OriginX;
+  out.OriginY = glyph.OriginY;
+  out.AdvanceX = glyph.AdvanceX;
+  out.AdvanceY = glyph.AdvanceY;
+  const int rowBytes = glyph.RowBytes();
+  if (glyph.BlackBoxX <= 0 || glyph.BlackBoxY <= 0 ||
+      glyph.Bits.size() < static_cast<size_t>(rowBytes) * glyph.BlackBoxY)
+    return true;
+  out.Width = glyph.BlackBoxX;
+  out.Height = glyph.BlackBoxY;
+  out.Alpha.assign(static_cast<size_t>(out.Width) * out.Height, 0);
+  for (int row = 0; row < out.Height; ++row) {
+    const uint8_t* src = glyph.Bits.data() + static_cast<size_t>(out.Height - 1 - row) * rowBytes;
+    for (int x = 0; x < out.Width; ++x)
+      out.Alpha[static_cast<size_t>(row) * out.Width + x] = (src[x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
+  }
+  return true;
 }
 
 namespace {

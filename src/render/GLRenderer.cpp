@@ -216,7 +216,8 @@ void CGLRenderer::CallTextLists(GLuint base, const char* text) {
   glCallLists(static_cast<GLsizei>(std::strlen(text)), GL_UNSIGNED_BYTE, text);
 }
 
-bool CGLRenderer::SetRasterPos(double x, double y, double z) {
+bool CGLRenderer::ProjectToWindow(double x, double y, double z, double& wx, double& wy,
+                                  double& wz) {
   GLdouble modelView[16], projection[16];
   GLint viewport[4];
   glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
@@ -233,25 +234,31 @@ bool CGLRenderer::SetRasterPos(double x, double y, double z) {
     for (int k = 0; k < 4; ++k) clip[row] += projection[k * 4 + row] * eye[k];
   }
   const double w = clip[3];
+  if (!(w > 0.0)) return false;
   const double nx = clip[0] / w, ny = clip[1] / w, nz = clip[2] / w;
-  // Window coordinates as GL computes them.
-  const double wx = viewport[0] + (nx + 1.0) * viewport[2] * 0.5;
-  const double wy = viewport[1] + (ny + 1.0) * viewport[3] * 0.5;
+  constexpr double kFarOff = 1 << 24;
+  wx = viewport[0] + (nx + 1.0) * viewport[2] * 0.5;
+  wy = viewport[1] + (ny + 1.0) * viewport[3] * 0.5;
+  wz = (nz + 1.0) * 0.5;
+  return std::isfinite(wx) && std::isfinite(wy) && nz >= -1.0 && nz <= 1.0 &&
+         std::abs(wx) < kFarOff && std::abs(wy) < kFarOff;
+}
+
+bool CGLRenderer::SetRasterPos(double x, double y, double z) {
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  double wx = 0.0, wy = 0.0, wz = 0.0;
+  if (!ProjectToWindow(x, y, z, wx, wy, wz) || viewport[2] <= 0 || viewport[3] <= 0) {
+    glRasterPos3d(x, y, z);  // invalid: nothing is drawn from it
+    return false;
+  }
+  const double nz = wz * 2.0 - 1.0;
   const double left = viewport[0], right = viewport[0] + viewport[2];
   const double bottom = viewport[1], top = viewport[1] + viewport[3];
   // Inside the viewport by a pixel: the plain call, exactly as before.
-  if (wx >= left + 1.0 && wx <= right - 1.0 && wy >= bottom + 1.0 && wy <= top - 1.0 &&
-      nz >= -1.0 && nz <= 1.0 && w > 0.0) {
+  if (wx >= left + 1.0 && wx <= right - 1.0 && wy >= bottom + 1.0 && wy <= top - 1.0) {
     glRasterPos3d(x, y, z);
     return true;
-  }
-  constexpr double kFarOff = 1 << 24;
-  const bool usable = w > 0.0 && std::isfinite(nx) && std::isfinite(ny) && nz >= -1.0 &&
-                      nz <= 1.0 && viewport[2] > 0 && viewport[3] > 0 &&
-                      std::abs(wx) < kFarOff && std::abs(wy) < kFarOff;
-  if (!usable) {
-    glRasterPos3d(x, y, z);  // invalid: nothing is drawn from it
-    return false;
   }
   // A valid position at the nearest pixel centre inside the viewport, at the point's depth, then
   // moved by a bitmap of no size: the position stays valid wherever the move takes it, and the

@@ -87,6 +87,10 @@ class CGLRenderer : public CRenderer {
   // the near or far plane or far off any surface: the position is then invalid and text drawn
   // from it shows nothing, as with glRasterPos.
   static bool SetRasterPos(double x, double y, double z);
+  // Window coordinates (depth 0..1) of the scene point under the current matrices and viewport,
+  // as GL computes them for a raster position. False when the point is behind the viewer, beyond
+  // the near or far plane or far off any surface.
+  static bool ProjectToWindow(double x, double y, double z, double& wx, double& wy, double& wz);
 
   // Bevelled bar and pie-slice display lists (defined with the geometry code). A bar's lists are
   // built once for one height and drawn at any value; DrawBar's capHeight must be the bevel height

@@ -110,10 +110,12 @@ class AxisSceneTest : public TextSceneTest {
     return result;
   }
 
-  // Pixels of the axis texts' colour inside x0 <= x < x1, y0 <= y < y1.
+  // Pixels of the axis texts' colour inside x0 <= x < x1, y0 <= y < y1: text is blended with the
+  // black background by its coverage; pixels at least half covered count.
   LitBox TextPixels(int x0, int y0, int x1, int y1) {
-    return PixelsWhere([](int r, int g, int b) { return r == 0 && g == 0 && b == kLabelBlue; }, x0,
-                       y0, x1, y1);
+    return PixelsWhere(
+        [](int r, int g, int b) { return r == 0 && g == 0 && 2 * b >= kLabelBlue && b <= kLabelBlue; },
+        x0, y0, x1, y1);
   }
 
   // Bands of consecutive rows holding text pixels inside the columns x0 <= x < x1.
@@ -637,3 +639,42 @@ TEST_F(AxisSceneTest, NamesAndIdentity) {
 }
 
 }  // namespace
+
+TEST_F(AxisSceneTest, ManyCategoryLabelsAreThinnedSoThatNoneOverlap) {
+  auto* x = AddAxis<CXAxisElement>(kClassXAxisElement);
+  CDataSource* source = AddSource();
+  constexpr int kLabels = 1000;
+  AddPoints(source, kLabels);
+  source->SetAxisRange(-1, kLabels, 0);
+  for (int i = 0; i < kLabels; ++i) source->AppendLabel(0, ("L" + std::to_string(i)).c_str());
+
+  ASSERT_EQ(DrawAxis(x, 30, 60), 0);
+  const std::vector<PixelRectangle>& drawn = x->DrawnLabelRects();
+  ASSERT_GE(drawn.size(), 2u);
+  EXPECT_LT(drawn.size(), 40u) << "a readable subset";
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    EXPECT_GT(drawn[i].Right - drawn[i].Left, 2);
+    for (size_t j = i + 1; j < drawn.size(); ++j) {
+      const PixelRectangle &a = drawn[i], &b = drawn[j];
+      const bool overlap = a.Left < b.Right && b.Left < a.Right && a.Bottom < b.Top && b.Bottom < a.Top;
+      EXPECT_FALSE(overlap) << "labels " << i << " and " << j;
+    }
+  }
+  // The first and the last label are among them, at the ends of the axis.
+  const LitBox all = TextPixels(0, 0, kWidth, 55);
+  EXPECT_NEAR(drawn.front().Left, all.MinX, 2);
+  EXPECT_NEAR(drawn.back().Right, all.MaxX + 1, 2);
+  // The ink lies inside the rectangles of the labels drawn.
+  const std::vector<uint8_t> rgb = Picture();
+  int outside = 0;
+  for (int py = 0; py < 55; ++py)
+    for (int px = 0; px < kWidth; ++px) {
+      const size_t i = (static_cast<size_t>(py) * kWidth + px) * 3;
+      if (rgb[i] != 0 || rgb[i + 1] != 0 || 2 * rgb[i + 2] < kLabelBlue) continue;
+      bool in = false;
+      for (const PixelRectangle& r : drawn)
+        in = in || (px >= r.Left - 1 && px < r.Right + 1 && py >= r.Bottom - 4 && py < r.Top + 1);
+      if (!in) ++outside;
+    }
+  EXPECT_EQ(outside, 0);
+}

@@ -2,6 +2,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -30,7 +32,7 @@ class TextChartTest : public ::testing::Test {
     Surface = std::make_unique<COffscreenSurface>(kWidth, kHeight);
     Window = std::make_unique<CChartWindow>(Surface.get(), &*Host);
     ASSERT_TRUE(Window->SetupGL(3)) << "no off-screen GL context";
-    Chart = Window->AddChart(Style(), kWholeParent);
+    Chart = Window->AddChart(Style(), Placement());
     ASSERT_NE(Chart, nullptr);
     Chart->Initialize();
 
@@ -71,6 +73,29 @@ class TextChartTest : public ::testing::Test {
   }
 
   virtual int32_t Style() const { return kStyleArea | kStyleTitle | kStyleLegend; }
+  virtual RelativeRectangle Placement() const { return kWholeParent; }
+
+  // Magenta title pixels (white blended with magenta by the glyphs' coverage) inside the client
+  // rectangle: fully covered ones and those in between.
+  struct TitleInk {
+    int Full = 0, Partial = 0, MinX = 1 << 20, MaxX = -1;
+  };
+  TitleInk TitlePixels(const PixelRectangle& rect) {
+    std::vector<uint8_t> rgb;
+    Surface->ReadPixels(0, 0, kWidth, kHeight, rgb);
+    TitleInk ink;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
+        if (rgb[i] != 255 || rgb[i + 2] != 255 || rgb[i + 1] == 255) continue;
+        const int clientY = kHeight - 1 - y;
+        if (x < rect.Left || x >= rect.Right || clientY < rect.Top || clientY >= rect.Bottom) continue;
+        (rgb[i + 1] == 0 ? ink.Full : ink.Partial)++;
+        ink.MinX = std::min(ink.MinX, x);
+        ink.MaxX = std::max(ink.MaxX, x);
+      }
+    return ink;
+  }
 
   void TearDown() override {
     Window.reset();
@@ -90,7 +115,8 @@ class TextChartTest : public ::testing::Test {
     return static_cast<T*>(found);
   }
 
-  // Pixels of exactly this colour inside the client rectangle (y downward), and in all.
+  // Pixels of this colour inside the client rectangle (y downward), and in all. Text is blended
+  // with the white background by its coverage: pixels at least half covered count.
   int Count(Rgb colour, const PixelRectangle& rect, int* everywhere = nullptr) {
     std::vector<uint8_t> rgb;
     Surface->ReadPixels(0, 0, kWidth, kHeight, rgb);
@@ -98,7 +124,9 @@ class TextChartTest : public ::testing::Test {
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
         const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
-        if (Rgb{rgb[i], rgb[i + 1], rgb[i + 2]} != colour) continue;
+        const int distance = std::abs(rgb[i] - colour.r) + std::abs(rgb[i + 1] - colour.g) +
+                             std::abs(rgb[i + 2] - colour.b);
+        if (distance >= 128) continue;
         ++all;
         const int clientY = kHeight - 1 - y;
         if (x >= rect.Left && x < rect.Right && clientY >= rect.Top && clientY < rect.Bottom)
@@ -121,7 +149,41 @@ class PieTextChartTest : public TextChartTest {
   int32_t Style() const override { return TextChartTest::Style() | kStylePie; }
 };
 
+// The chart's left half lies left of the window.
+class HalfOutsideTextChartTest : public TextChartTest {
+ protected:
+  RelativeRectangle Placement() const override { return RelativeRectangle{-0.5, 0.5, 1.0, 0.0}; }
+};
+
 }  // namespace
+
+TEST_F(TextChartTest, TheTitleIsDrawnWithGreyLevelsInsideItsBox) {
+  auto* title = Find<CTitleElement>(kClassTitleElement);
+  ASSERT_NE(title, nullptr);
+  title->SetTextColor(1.0f, 0.0f, 1.0f);
+  Draw();
+  const TitleInk inside = TitlePixels(title->GetPixelRect());
+  const TitleInk everywhere = TitlePixels(PixelRectangle{0, 0, kWidth, kHeight});
+  EXPECT_GT(inside.Full, 50);
+  // The edges of the strokes take the share of the pixel the glyph covers.
+  EXPECT_GT(inside.Partial, inside.Full / 4);
+  EXPECT_EQ(inside.Full + inside.Partial, everywhere.Full + everywhere.Partial)
+      << "title ink outside the title's box";
+}
+
+TEST_F(HalfOutsideTextChartTest, ATitleHalfOutsideTheWindowDrawsItsVisibleHalf) {
+  auto* title = Find<CTitleElement>(kClassTitleElement);
+  ASSERT_NE(title, nullptr);
+  title->SetTextColor(1.0f, 0.0f, 1.0f);
+  Draw();
+  const PixelRectangle box = title->GetPixelRect();
+  ASSERT_LT(box.Left, 0);
+  ASSERT_GT(box.Right, 0);
+  const TitleInk shown = TitlePixels(PixelRectangle{0, 0, kWidth, kHeight});
+  EXPECT_GT(shown.Full, 20) << "the visible half is drawn";
+  EXPECT_LE(shown.MinX, 2) << "cut at the window's edge, not moved into view";
+  EXPECT_LT(shown.MaxX, box.Right);
+}
 
 TEST_F(TextChartTest, TitleAndLegendTextsAppearInTheirBoxes) {
   ExpectTitleAndLegendTextsInTheirBoxes();

@@ -136,7 +136,8 @@ TEST_F(TextSceneTest, UncentredTextStartsAtTheBottomLeftCorner) {
   const LitBox box = Lit();
   ASSERT_GT(box.Count, 0);
   EXPECT_NEAR(box.MinY, 50, 1) << "baseline on the bottom edge";
-  EXPECT_GE(box.MinX, 40);
+  // The grey fringe of the first stem may reach one pixel left of the pen.
+  EXPECT_GE(box.MinX, 39);
   EXPECT_LE(box.MinX, 44);
 }
 
@@ -239,4 +240,37 @@ TEST_F(TextSceneTest, TextStartingOutsideTheWindowIsClippedAtItsEdgeNotDropped) 
     EXPECT_NEAR(shown.MinX, part.MinX + c.Dx, 1);
     EXPECT_NEAR(shown.MaxY, part.MaxY + c.Dy, 1);
   }
+}
+
+TEST_F(TextSceneTest, TextIsBlendedWithGreyCoverageAndPickedInOneColour) {
+  auto* text = AddElement<CStringElement>(kClassStringElement);
+  text->SetCenterHorizontally(0);
+  text->SetCenterVertically(0);
+  text->SetFontHeight(24);
+  auto greys = [&] {
+    return PixelsWhere([](int r, int g, int b) { return r != 0 && r != 255 && r == g && g == b; },
+                       0, 0, kWidth, kHeight);
+  };
+  BeginScene();
+  glColor3f(1.0f, 1.0f, 1.0f);
+  text->DrawTextRaw(&Renderer, 10.0, 60.0, -5.0, "Sway");
+  const LitBox lit = Lit();
+  const LitBox white = PixelsWhere([](int r, int g, int b) { return r == 255 && g == 255 && b == 255; },
+                                   0, 0, kWidth, kHeight);
+  ASSERT_GT(white.Count, 100);
+  // Edges of curves and diagonals take the share of the pixel the glyph covers.
+  EXPECT_GT(greys().Count, white.Count / 5);
+  EXPECT_EQ(lit.Count, white.Count + greys().Count) << "only greys of the text colour";
+
+  // A pick pass writes only the element's pick colour.
+  BeginScene();
+  Window->SetRenderMode(kRenderPick);
+  glColor3f(0.0f, 0.0f, 1.0f / 31.0f);
+  text->DrawTextRaw(&Renderer, 10.0, 60.0, -5.0, "Sway");
+  Window->SetRenderMode(kRenderIdle);
+  const LitBox picked = Lit();
+  EXPECT_GT(picked.Count, 0);
+  EXPECT_EQ(PixelsWhere([](int r, int g, int b) { return r == 0 && g == 0 && b == 8; }, 0, 0,
+                        kWidth, kHeight).Count,
+            picked.Count);
 }

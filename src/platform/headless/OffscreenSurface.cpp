@@ -98,14 +98,67 @@ bool COffscreenSurface::CreateFramebuffer() {
   glDrawBuffer(GL_COLOR_ATTACHMENT0);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   glViewport(0, 0, W, H);
-  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+  if (RequestedSamples > 0 && !CreateMultisampleFramebuffer()) {
+    // Smooth edges are a nicety: without them the picture is drawn single-sampled.
+    if (MsFbo) glDeleteFramebuffers(1, &MsFbo);
+    if (MsColorRb) glDeleteRenderbuffers(1, &MsColorRb);
+    if (MsDepthRb) glDeleteRenderbuffers(1, &MsDepthRb);
+    MsFbo = MsColorRb = MsDepthRb = 0;
+    ActualSamples = 0;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  }
+  BindDrawing();
+  return true;
+}
+
+bool COffscreenSurface::CreateMultisampleFramebuffer() {
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  ActualSamples = RequestedSamples < maxSamples ? RequestedSamples : maxSamples;
+  if (ActualSamples <= 0) return false;
+  glGenFramebuffers(1, &MsFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, MsFbo);
+  glGenRenderbuffers(1, &MsColorRb);
+  glBindRenderbuffer(GL_RENDERBUFFER, MsColorRb);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, ActualSamples, GL_RGBA8, W, H);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, MsColorRb);
+  glGenRenderbuffers(1, &MsDepthRb);
+  glBindRenderbuffer(GL_RENDERBUFFER, MsDepthRb);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, ActualSamples, GL_DEPTH_COMPONENT24, W, H);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, MsDepthRb);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  return glGetError() == GL_NO_ERROR &&
+         glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void COffscreenSurface::BindDrawing() const {
+  glBindFramebuffer(GL_FRAMEBUFFER, MsFbo ? MsFbo : Fbo);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
 }
 
 void COffscreenSurface::DestroyFramebuffer() {
   if (Fbo) glDeleteFramebuffers(1, &Fbo);
   if (ColorRb) glDeleteRenderbuffers(1, &ColorRb);
   if (DepthRb) glDeleteRenderbuffers(1, &DepthRb);
+  if (MsFbo) glDeleteFramebuffers(1, &MsFbo);
+  if (MsColorRb) glDeleteRenderbuffers(1, &MsColorRb);
+  if (MsDepthRb) glDeleteRenderbuffers(1, &MsDepthRb);
   Fbo = ColorRb = DepthRb = 0;
+  MsFbo = MsColorRb = MsDepthRb = 0;
+  ActualSamples = 0;
+}
+
+void COffscreenSurface::SetSamples(int samples) {
+  samples = samples < 0 ? 0 : samples;
+  if (samples == RequestedSamples) return;
+  RequestedSamples = samples;
+  if (!Fbo || !MakeCurrent()) return;
+  DestroyFramebuffer();
+  CreateFramebuffer();
 }
 
 bool COffscreenSurface::MakeCurrent() {
@@ -113,11 +166,7 @@ bool COffscreenSurface::MakeCurrent() {
   EGLDisplay dpy = SurfacelessDisplay();
   if (!eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(Context)))
     return false;
-  if (Fbo) {
-    glBindFramebuffer(GL_FRAMEBUFFER, Fbo);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-  }
+  if (Fbo) BindDrawing();
   return true;
 }
 
@@ -153,7 +202,23 @@ bool COffscreenSurface::ReadPixels(int x, int y, int width, int height, std::vec
   GLint packAlignment = 4;
   glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  if (MsFbo) {
+    // Resolve the rectangle into the single-sample buffer and read it there. The scissor box
+    // (a pick pass keeps one) would cut the copy.
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, MsFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Fbo);
+    glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, Fbo);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    BindDrawing();
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+  } else {
+    glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  }
   glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
   return glGetError() == GL_NO_ERROR;
 }

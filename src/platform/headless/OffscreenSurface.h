@@ -1,6 +1,8 @@
 // Off-screen GL surface: a legacy (compatibility) context on Mesa's surfaceless EGL platform
 // drawing into a framebuffer object with an RGBA8 colour and a depth renderbuffer. Used by tests,
-// the command-line renderer, and picture export and printing inside the editor.
+// the command-line renderer, and picture export and printing inside the editor. With samples
+// asked for, drawing goes into a multisampled framebuffer that is resolved into the single-sample
+// one whenever pixels are read back.
 #pragma once
 
 #include <memory>
@@ -32,6 +34,13 @@ class COffscreenSurface : public IGLSurface {
   void SetDotsPerInch(int dotsPerInch) { Dpi = dotsPerInch; }
   bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgb) override;
 
+  // Samples per pixel for the drawing (0: none). Takes effect on the framebuffer made next, or at
+  // once on a surface that has one; a count the driver does not offer is lowered to its largest,
+  // and a multisampled framebuffer the driver refuses leaves the surface single-sampled.
+  void SetSamples(int samples);
+  // The samples per pixel drawing gets now (0 when single-sampled).
+  int Samples() const { return MsFbo != 0 ? ActualSamples : 0; }
+
   // Whether the GL context has been made (by SetPixelFormat).
   bool HasContext() const { return Context != nullptr; }
 
@@ -41,11 +50,16 @@ class COffscreenSurface : public IGLSurface {
  private:
   bool CreateContext();
   bool CreateFramebuffer();
+  bool CreateMultisampleFramebuffer();
   void DestroyFramebuffer();
+  // Binds the framebuffer drawing goes into.
+  void BindDrawing() const;
 
   int W, H, Bpp, Dpi;
   PixelFormatRequest Request;
   bool FormatChosen = false;
   void* Context = nullptr;  // EGLContext
   unsigned Fbo = 0, ColorRb = 0, DepthRb = 0;
+  int RequestedSamples = 0, ActualSamples = 0;
+  unsigned MsFbo = 0, MsColorRb = 0, MsDepthRb = 0;
 };

@@ -7,6 +7,11 @@
 #include "platform/wx/WxWindowHost.h"
 
 wxGLAttributes CChartCanvas::CanvasAttributes() {
+  // Smooth edges where the display offers a multisampled visual; the plain one otherwise.
+  wxGLAttributes smooth;
+  smooth.PlatformDefaults().RGBA().DoubleBuffer().Depth(16).MinRGBA(8, 8, 8, 0);
+  smooth.SampleBuffers(1).Samplers(4).EndList();
+  if (wxGLCanvas::IsDisplaySupported(smooth)) return smooth;
   wxGLAttributes attributes;
   attributes.PlatformDefaults().RGBA().DoubleBuffer().Depth(16).MinRGBA(8, 8, 8, 0).EndList();
   return attributes;

@@ -14,7 +14,8 @@ class CChartCanvas : public wxGLCanvas {
  public:
   using MessageSink = std::function<int(const WindowMessage&)>;
 
-  // Double-buffered RGBA with a 16-bit depth buffer: what the chart code asks for.
+  // Double-buffered RGBA with a 16-bit depth buffer: what the chart code asks for; multisampled
+  // (4 samples) where the display offers it.
   static wxGLAttributes CanvasAttributes();
 
   explicit CChartCanvas(wxWindow* parent);
