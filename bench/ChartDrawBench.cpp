@@ -149,7 +149,8 @@ void BM_DrawManyBars(benchmark::State& state) {
   state.SetLabel(std::to_string(series * points) + " bars");
   DrawLoop(state, scene);
 }
-// 10 x 10 and 32 x 32 bars are wide enough to be bevelled.
+// 10 x 10 and 32 x 32 bars are wide enough to be bevelled. bench/peers/compare measures these
+// against its peer (all but 10 x 300 and 10 x 1000).
 BENCHMARK(BM_DrawManyBars)
     ->Args({10, 10})
     ->Args({32, 32})
@@ -221,14 +222,5 @@ void BM_ExportImage(benchmark::State& state) {
   unlink(path.c_str());
 }
 BENCHMARK(BM_ExportImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-// The sizes bench/peers/compare measures against its peer: bevelled 10 x 10 and 32 x 32, then
-// 100 x 100 and 100 x 1000.
-BENCHMARK(BM_DrawManyBars)
-    ->Args({10, 10})
-    ->Args({32, 32})
-    ->Args({100, 100})
-    ->Args({100, 1000})
-    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "chart/ImageExport.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/OffscreenSurface.h"
+#include "render/RenderQuality.h"
 
 namespace {
 
@@ -419,6 +420,9 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
   int exitCode = kRenderExitOk;
   {
     COffscreenSurface surface(options.Width, options.Height);
+    // Drawn as its picture is: the export then reads this surface instead of drawing again in a
+    // second one.
+    surface.SetSamples(CurrentRenderQuality().Multisample ? kPictureSamples : 0);
     std::unique_ptr<CChartWindow> window;
     if (!options.Template.empty()) {
       window = std::make_unique<CChartWindow>(&surface, &host);

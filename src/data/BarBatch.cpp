@@ -50,6 +50,16 @@ void CBarBatch::Reset() {
   for (Layer& layer : Layers) {
     layer.Built.clear();
     layer.Runs.clear();
+    layer.List = 0;
+    layer.ListCurrent = false;
+  }
+}
+
+void CBarBatch::DeleteLists() {
+  for (Layer& layer : Layers) {
+    if (layer.List != 0) glDeleteLists(layer.List, 1);
+    layer.List = 0;
+    layer.ListCurrent = false;
   }
 }
 
@@ -171,19 +181,38 @@ void CBarBatch::WriteBar(Layer& layer, const BarInstance& bar, uint32_t firstVer
   }
 }
 
-void CBarBatch::Draw(bool texturesOff) {
+void CBarBatch::Draw(bool texturesOff, const std::function<uint32_t()>& newList) {
   Layer& layer = Layers[Picking ? 1 : 0];
   if (layer.Pending.empty()) return;
   if (!SameStructure(layer)) {
     Rebuild(layer);
+    layer.ListCurrent = false;
   } else {
     for (size_t i = 0; i < layer.Pending.size(); ++i) {
       if (layer.Pending[i] == layer.Built[i]) continue;
       WriteBar(layer, layer.Pending[i], layer.FirstVertex[i]);
       layer.Built[i] = layer.Pending[i];
+      layer.ListCurrent = false;
     }
   }
+  if (layer.ListTexturesOff != texturesOff) layer.ListCurrent = false;
 
+  if (!layer.ListCurrent && layer.List == 0 && newList) layer.List = newList();
+  if (layer.List == 0) {
+    Submit(layer, texturesOff);
+    return;
+  }
+  if (!layer.ListCurrent) {
+    glNewList(layer.List, GL_COMPILE);
+    Submit(layer, texturesOff);
+    glEndList();
+    layer.ListCurrent = true;
+    layer.ListTexturesOff = texturesOff;
+  }
+  glCallList(layer.List);
+}
+
+void CBarBatch::Submit(const Layer& layer, bool texturesOff) const {
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   glEnableClientState(GL_VERTEX_ARRAY);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,9 +41,14 @@ class CBarBatch {
   void Add(const BarInstance& bar);
   // Draws the pass's bars with the current matrix: opaque ones first, grouped by texture, then the
   // transparent ones blended. texturesOff: textures are not shown (the chart's switch).
-  void Draw(bool texturesOff);
-  // GL objects of another context: nothing kept in GL, but the next draw starts afresh.
+  // The draw is recorded in a display list (newList gives one; 0 draws straight) that later
+  // passes replay while the arrays stay as they are: the driver then no longer copies every
+  // vertex in each frame.
+  void Draw(bool texturesOff, const std::function<uint32_t()>& newList = {});
+  // The lists went with the context they were made in: the next draw starts afresh.
   void Reset();
+  // Deletes the lists (in the context they were made in).
+  void DeleteLists();
   bool IsPicking() const { return Picking; }
 
   // Built vertices of the pass drawn last (for tests and benchmarks).
@@ -64,7 +70,11 @@ class CBarBatch {
     std::vector<float> Positions, Normals, TexCoords, Colors;
     std::vector<uint32_t> Indices;
     std::vector<Run> Runs;
+    uint32_t List = 0;          // the recorded draw, 0 when none
+    bool ListCurrent = false;   // it draws what the arrays hold now
+    bool ListTexturesOff = false;
   };
+  void Submit(const Layer& layer, bool texturesOff) const;
 
   void Rebuild(Layer& layer);
   void WriteBar(Layer& layer, const BarInstance& bar, uint32_t firstVertex);

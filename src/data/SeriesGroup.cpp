@@ -51,6 +51,7 @@ CSeriesGroup::CSeriesGroup(int32_t typeId, const RelativeRectangle& relRect, CCh
 }
 
 CSeriesGroup::~CSeriesGroup() {
+  if (BarBatch && CanDrawScene()) BarBatch->DeleteLists();
   delete DataLabelElement;
   DataLabelElement = nullptr;
   DeleteSeriesElements();
@@ -528,7 +529,11 @@ void CSeriesGroup::BeginBarBatch() {
 void CSeriesGroup::EndBarBatch() {
   if (!BarBatchActive) return;
   BarBatchActive = false;
-  BarBatch->Draw(Chart != nullptr && Chart->TexturesOff);
+  CChartWindow* window = GetWindow();
+  BarBatch->Draw(Chart != nullptr && Chart->TexturesOff, [window]() -> uint32_t {
+    const int list = window != nullptr ? window->AllocateDisplayLists(1) : 0;
+    return list > 0 ? static_cast<uint32_t>(list) : 0u;
+  });
 }
 
 bool CSeriesGroup::AxisCoordinate(CAxisElement* axis, double value, double& coordinate) {

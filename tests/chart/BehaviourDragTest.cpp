@@ -38,7 +38,7 @@ class BehaviourDragTest : public BehaviourTest {
     patch.Box = {kWidth, kHeight, -1, -1};
     for (int y = std::max(region.Top, 0); y < std::min(region.Bottom, kHeight); ++y)
       for (int x = std::max(region.Left, 0); x < std::min(region.Right, kWidth); ++x)
-        if (At(picture, x, y) == colour) {
+        if (Inked(At(picture, x, y), colour)) {
           ++patch.Count;
           patch.Box = {std::min(patch.Box.Left, x), std::min(patch.Box.Top, y),
                        std::max(patch.Box.Right, x + 1), std::max(patch.Box.Bottom, y + 1)};
@@ -151,7 +151,7 @@ TEST_F(BehaviourDragTest, SizeModeGrowsANoteAndItsTextFollows) {
   EXPECT_NEAR(note->RelRect.RelBottom, 125.0 / 300, 1e-12);
   EXPECT_EQ(note->GetPixelRect(), (PixelRectangle{230, 55, 370, 125}));
   int everywhere = 0;
-  const int inside = Count(kNoteText, note->GetPixelRect(), &everywhere);
+  const int inside = CountInk(kNoteText, note->GetPixelRect(), &everywhere);
   const Patch after = Find(kNoteText, note->GetPixelRect());
   EXPECT_EQ(inside, after.Count);
   EXPECT_GT(after.Box.Right - after.Box.Left, before.Box.Right - before.Box.Left)

@@ -193,6 +193,32 @@ class BehaviourTest : public ::testing::Test {
     const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
     return Rgb{picture[i], picture[i + 1], picture[i + 2]};
   }
+  // Text is blended into what lies behind it by its coverage: a pixel shows the text's colour
+  // when each channel is within a quarter of the range of it (mostly covered).
+  static bool Inked(Rgb pixel, Rgb ink) {
+    return std::abs(pixel.r - ink.r) <= 64 && std::abs(pixel.g - ink.g) <= 64 &&
+           std::abs(pixel.b - ink.b) <= 64;
+  }
+  // Over a known background: at least half covered (nearer the text's colour than the paper's).
+  static bool Inked(Rgb pixel, Rgb ink, Rgb paper) {
+    auto distance = [](Rgb a, Rgb b) {
+      return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    return distance(pixel, ink) <= distance(pixel, paper);
+  }
+  // Pixels showing this text colour inside the client rectangle, and (optionally) everywhere.
+  int CountInk(Rgb ink, const PixelRectangle& rect, int* everywhere = nullptr) {
+    const std::vector<uint8_t> picture = Picture();
+    int inside = 0, all = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        if (!Inked(At(picture, x, y), ink)) continue;
+        ++all;
+        if (x >= rect.Left && x < rect.Right && y >= rect.Top && y < rect.Bottom) ++inside;
+      }
+    if (everywhere != nullptr) *everywhere = all;
+    return inside;
+  }
   // Pixels of this colour inside the client rectangle, and (optionally) in the whole picture.
   int Count(Rgb colour, const PixelRectangle& rect, int* everywhere = nullptr) {
     const std::vector<uint8_t> picture = Picture();

@@ -34,6 +34,15 @@ class BehaviourFurnitureTest : public BehaviourTest {
     }
   }
 
+  // A wall's colour, or the (white) text blended into one by its coverage.
+  bool WallOrTextOverWall(const Rgb& c) {
+    auto between = [](int v, int wall) { return v >= wall - 2 && v <= 255; };
+    for (int i = 0; i < 12; ++i) {
+      const Rgb w = WallColour(i);
+      if (between(c.r, w.r) && between(c.g, w.g) && between(c.b, w.b)) return true;
+    }
+    return false;
+  }
   // The wall whose colour this is, or -1.
   int WallOfColour(const Rgb& colour) {
     for (int i = 0; i < 12; ++i)
@@ -173,15 +182,17 @@ TEST_F(BehaviourFurnitureTest, ANoteOverTheBoxIsSeenWholeAndPickedBeforeTheWalls
   Box()->RelRect = RelativeRectangle{5.0, 6.0, 6.0, 5.0};
   ASSERT_EQ(Paint(), 1);
   EXPECT_EQ(note->GetPixelRect(), noteRect);
+  ASSERT_GT(CountInk(kText, noteRect), 100);
+  // Fully covered text pixels: the text's own colour whatever lies behind it.
   const int alone = Count(kText, noteRect);
-  ASSERT_GT(alone, 100);
+  ASSERT_GT(alone, 20);
 
   Box()->RelRect = boxPlace;
   ASSERT_EQ(Paint(), 1);
   int nonWall = 0;
   for (int y = noteRect.Top; y < noteRect.Bottom; ++y)
     for (int x = noteRect.Left; x < noteRect.Right; ++x)
-      if (WallOfColour(ClientPixel(x, y)) < 0 && ClientPixel(x, y) != kText) ++nonWall;
+      if (!WallOrTextOverWall(ClientPixel(x, y))) ++nonWall;
   EXPECT_LT(nonWall, noteRect.Right - noteRect.Left) << "the note lies over the box";
   int everywhere = 0;
   EXPECT_EQ(Count(kText, noteRect, &everywhere), alone) << "every text pixel over the walls";

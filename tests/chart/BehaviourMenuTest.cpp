@@ -144,21 +144,28 @@ TEST_F(BehaviourMenuTest, AddNotesShowsANoteAndDeleteRemovesIt) {
 
   // Everything that changed lies inside the note, and most of it is its blue text.
   const std::vector<uint8_t> after = Picture();
-  int changed = 0, outside = 0, text = 0;
+  int changed = 0, outside = 0, text = 0, notText = 0;
   PixelRectangle glyphs{kWidth, kHeight, -1, -1};
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
       if (At(before, x, y) == At(after, x, y)) continue;
       ++changed;
       if (x < rect.Left || x >= rect.Right || y < rect.Top || y >= rect.Bottom) ++outside;
-      if (At(after, x, y) != kBlue) continue;
+      // The note's own face is transparent: what changed is text, blended by its coverage into
+      // what was there (each channel between the old colour and the text's).
+      const Rgb was = At(before, x, y), now = At(after, x, y);
+      auto between = [](int c, int a, int b) { return c >= std::min(a, b) - 2 && c <= std::max(a, b) + 2; };
+      if (!between(now.r, was.r, kBlue.r) || !between(now.g, was.g, kBlue.g) ||
+          !between(now.b, was.b, kBlue.b))
+        ++notText;
+      if (!Inked(now, kBlue)) continue;
       ++text;
       glyphs = {std::min(glyphs.Left, x), std::min(glyphs.Top, y), std::max(glyphs.Right, x + 1),
                 std::max(glyphs.Bottom, y + 1)};
     }
   EXPECT_EQ(outside, 0);
   EXPECT_GT(text, 100);
-  EXPECT_EQ(text, changed) << "the note's own face is transparent";
+  EXPECT_EQ(notText, 0) << "the note's own face is transparent";
   // Fitted: nine tenths of the width at most, centred both ways.
   EXPECT_LE(glyphs.Right - glyphs.Left, (rect.Right - rect.Left) * 9 / 10);
   EXPECT_GT(glyphs.Right - glyphs.Left, (rect.Right - rect.Left) * 6 / 10);

@@ -49,7 +49,7 @@ class BehaviourTextTest : public BehaviourTest {
     for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, kHeight); ++y) {
       bool row = false;
       for (int x = std::max(r.Left, 0); x < std::min(r.Right, kWidth); ++x) {
-        if (At(picture, x, y) != kAxisText) continue;
+        if (!Inked(At(picture, x, y), kAxisText, Rgb{255, 255, 255})) continue;
         row = true;
         ++text.Count;
         text.Box = {std::min(text.Box.Left, x), std::min(text.Box.Top, y),
