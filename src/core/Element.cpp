@@ -203,15 +203,7 @@ void CElement::DrawElement(const PixelRectangle& parentPixelRect,
     NextPickId();
     AssignPickColor();
     glColor3ub(PickColor[0], PickColor[1], PickColor[2]);
-    if (renderer->IsGLCapable()) {
-      glDisable(GL_BLEND);
-      glDisable(GL_DITHER);
-      glDisable(GL_FOG);
-      glDisable(GL_LIGHTING);
-      glDisable(GL_TEXTURE_1D);
-      glDisable(GL_TEXTURE_2D);
-      glShadeModel(GL_FLAT);
-    }
+    if (renderer->IsGLCapable()) CGLRenderer::SetFlatPickState();
   }
   Draw(renderer);
   DrawAfter(renderer);

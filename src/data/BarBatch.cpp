@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/GLRenderer.h"
+
 namespace {
 
 // Shapes kept per group before the cache starts afresh (each bevel edit makes a new one).
@@ -220,13 +222,7 @@ void CBarBatch::Submit(const Layer& layer, bool texturesOff) const {
   glEnableClientState(GL_COLOR_ARRAY);
   glColorPointer(4, GL_FLOAT, 0, layer.Colors.data());
   if (Picking) {
-    glDisable(GL_BLEND);
-    glDisable(GL_DITHER);
-    glDisable(GL_FOG);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_1D);
-    glDisable(GL_TEXTURE_2D);
-    glShadeModel(GL_FLAT);
+    CGLRenderer::SetFlatPickState();
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(layer.Indices.size()), GL_UNSIGNED_INT,
                    layer.Indices.data());
   } else {

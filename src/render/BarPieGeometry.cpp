@@ -114,6 +114,17 @@ struct BevelRing {
   float Sin = 0.0f;     // vertical share of the normals
   float Offset = 0.0f;  // d
   float TexOffset = 0.0f;  // pie only: w
+
+  // Ring k of a bar cap rounded over `bevel` in `delta` steps of the quarter turn.
+  static BevelRing OfBarCap(int k, float delta, float bevel, float halfWidth) {
+    BevelRing ring;
+    const float theta = static_cast<float>(k) * delta;
+    ring.Cos = std::cos(theta);
+    ring.Sin = std::sin(theta);
+    ring.Scale = 1.0f - bevel * (1.0f - ring.Cos) / halfWidth;
+    ring.Offset = bevel * ring.Sin;
+    return ring;
+  }
 };
 
 // Cross-section of a pie slice: the outer arc from angle 0 to the sweep.
@@ -224,12 +235,7 @@ void CompileBarCap(GLuint id, const BarProfile& p) {
   BeginColorTracking();
   BevelRing previous;
   for (int k = 1; k <= p.Steps; ++k) {
-    const float theta = static_cast<float>(k) * delta;
-    BevelRing current;
-    current.Cos = std::cos(theta);
-    current.Sin = std::sin(theta);
-    current.Scale = 1.0f - bevel * (1.0f - current.Cos) / halfWidth;
-    current.Offset = bevel * current.Sin;
+    const BevelRing current = BevelRing::OfBarCap(k, delta, bevel, halfWidth);
     glBegin(GL_QUAD_STRIP);
     for (size_t i = 0; i < p.Count(); ++i) {
       EmitBarRingPoint(p, previous, base, i);
@@ -621,12 +627,7 @@ bool CBarMesh::Build(float width, float horizontalBevel, float verticalBevel, in
   };
   BevelRing previous;
   for (int k = 1; k <= p.Steps; ++k) {
-    const float theta = static_cast<float>(k) * delta;
-    BevelRing current;
-    current.Cos = std::cos(theta);
-    current.Sin = std::sin(theta);
-    current.Scale = 1.0f - bevel * (1.0f - current.Cos) / halfWidth;
-    current.Offset = bevel * current.Sin;
+    const BevelRing current = BevelRing::OfBarCap(k, delta, bevel, halfWidth);
     out.BeginStrip();
     for (size_t i = 0; i < p.Count(); ++i) {
       ringPoint(previous, i);

@@ -284,3 +284,13 @@ bool CGLRenderer::SetRasterPos(double x, double y, double z) {
            kEmpty);
   return true;
 }
+
+void CGLRenderer::SetFlatPickState() {
+  glDisable(GL_BLEND);
+  glDisable(GL_DITHER);
+  glDisable(GL_FOG);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_1D);
+  glDisable(GL_TEXTURE_2D);
+  glShadeModel(GL_FLAT);
+}

@@ -87,6 +87,8 @@ class CGLRenderer : public CRenderer {
   // the near or far plane or far off any surface: the position is then invalid and text drawn
   // from it shows nothing, as with glRasterPos.
   static bool SetRasterPos(double x, double y, double z);
+  // State of a pick pass: flat, unlit, untextured, unblended colours, read back exactly.
+  static void SetFlatPickState();
   // Window coordinates (depth 0..1) of the scene point under the current matrices and viewport,
   // as GL computes them for a raster position. False when the point is behind the viewer, beyond
   // the near or far plane or far off any surface.
