@@ -522,59 +522,64 @@ std::vector<size_t> ThinLabels(const std::vector<PixelRectangle>& rects) {
 
 }  // namespace
 
+void CAxisElement::DrawThinnedLabels(CGLRenderer* scene, const std::vector<ValueLabel>& labels) {
+  DrawnLabels.clear();
+  struct Placed {
+    const ValueLabel* Label;
+    Point3 Point;
+  };
+  const Point3 position = LabelPosition(LabelSpacing());
+  std::vector<Placed> placed;
+  std::vector<PixelRectangle> rects;
+  for (const ValueLabel& label : labels) {
+    double coordinate = AxisComponent(position);
+    if (!ValueCoordinate(label.Value, coordinate)) continue;
+    Point3 point = position;
+    SetComponent(point, AxisIndex(), coordinate);
+    PixelRectangle rect;
+    if (!LabelElement->TextWindowRect(scene, label.Text.c_str(), point.GetX(), point.GetY(),
+                                      point.GetZ(), rect))
+      rect = PixelRectangle{};
+    placed.push_back({&label, point});
+    rects.push_back(rect);
+  }
+  for (size_t i : ThinLabels(rects)) {
+    const Placed& p = placed[i];
+    LabelElement->DrawTextAt(scene, p.Label->Text.c_str(), p.Point.GetX(), p.Point.GetY(),
+                             p.Point.GetZ());
+    DrawnLabels.push_back(rects[i]);
+  }
+}
+
 void CXAxisElement::DrawLabels(CGLRenderer* scene) {
   LabelElement->ScaleFont(TickPixelLength());
-  const Point3 position = LabelPosition(LabelSpacing());
-  DrawnLabels.clear();
-  // Every label that has a place on the axis, by index, with the rectangle it would take.
-  struct Candidate {
-    std::string Text;
-    Point3 Point;
-    PixelRectangle Rect;
-    bool Placed;
-  };
-  std::vector<Candidate> candidates;
-  bool taken[kMaxLabelIndices] = {};
+  // Every index with a label, once: the first data source with a label for it wins.
+  std::vector<ValueLabel> labels;
+  std::vector<bool> taken;
   for (CDataSource* source : DataSourcesOfAxis()) {
     int seriesCount = 0;
     source->GetSeriesCount(seriesCount, 1);
     int pointCount = 0;
     for (int s = 0; s < seriesCount; ++s) {
       int n = 0;
-      if (source->GetPointCount(s, n, 1) == 0) pointCount = std::max(pointCount, n);
+      if (source->GetPointCount(s, n, 1) == ERR_SUCCESS) pointCount = std::max(pointCount, n);
     }
     pointCount = std::min(pointCount, kMaxLabelIndices);
+    if (taken.size() < static_cast<size_t>(pointCount)) taken.resize(static_cast<size_t>(pointCount));
     for (int f = 0; f < pointCount; ++f) {
-      if (taken[f]) continue;
+      if (taken[static_cast<size_t>(f)]) continue;
       char text[kTextCapacity] = "";
       if (source->GetLabel(text, sizeof text, f, 0) != 0) continue;
-      double coordinate = AxisComponent(position);
+      double coordinate = 0.0;
       if (!ValueCoordinate(f, coordinate)) continue;
-      taken[f] = true;
-      Point3 point = position;
-      SetComponent(point, AxisIndex(), coordinate);
-      if (candidates.size() < static_cast<size_t>(f) + 1) candidates.resize(static_cast<size_t>(f) + 1);
-      Candidate& c = candidates[static_cast<size_t>(f)];
-      c.Text = text;
-      c.Point = point;
-      c.Placed = true;
+      taken[static_cast<size_t>(f)] = true;
+      labels.push_back({text, static_cast<double>(f)});
     }
   }
-  std::vector<const Candidate*> placed;
-  std::vector<PixelRectangle> rects;
-  for (Candidate& c : candidates) {
-    if (!c.Placed) continue;
-    if (!LabelElement->TextWindowRect(scene, c.Text.c_str(), c.Point.GetX(), c.Point.GetY(),
-                                      c.Point.GetZ(), c.Rect))
-      c.Rect = PixelRectangle{};
-    placed.push_back(&c);
-    rects.push_back(c.Rect);
-  }
-  for (size_t i : ThinLabels(rects)) {
-    const Candidate& c = *placed[i];
-    LabelElement->DrawTextAt(scene, c.Text.c_str(), c.Point.GetX(), c.Point.GetY(), c.Point.GetZ());
-    DrawnLabels.push_back(c.Rect);
-  }
+  // In index order, as the axis runs.
+  std::stable_sort(labels.begin(), labels.end(),
+                   [](const ValueLabel& a, const ValueLabel& b) { return a.Value < b.Value; });
+  DrawThinnedLabels(scene, labels);
 }
 
 void CXAxisElement::DrawName(CGLRenderer* scene) {
@@ -704,13 +709,14 @@ void CZAxisElement::GetSourceRange(CDataSource* source, double& minimum, double&
 
 void CZAxisElement::DrawLabels(CGLRenderer* scene) {
   LabelElement->ScaleFont(TickPixelLength());
-  const Point3 position = LabelPosition(LabelSpacing());
+  std::vector<ValueLabel> labels;
   for (CSeriesGroup* group : SeriesGroupsOfAxis()) {
     const int entries = group->GetLegendCount(0);
     for (int i = 0; i < entries; ++i) {
       char text[kTextCapacity] = "";
       if (!group->GetLegendText(i, text, sizeof text, 0, 0)) continue;
-      DrawTextAtValue(*LabelElement, scene, text, position, i);
+      labels.push_back({text, static_cast<double>(i)});
     }
   }
+  DrawThinnedLabels(scene, labels);
 }

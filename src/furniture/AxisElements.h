@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "furniture/AreaElements.h"
@@ -117,6 +118,20 @@ class CAxisElement : public C3DAreaElement {
  protected:
   // Writes text with its point's component along the axis at value; false (nothing drawn) when
   // value lies outside the range.
+  // Labels at their values along the axis, thinned regularly where they would run into each
+  // other (every k-th for the smallest k that keeps them apart, the first and the last kept).
+  struct ValueLabel {
+    std::string Text;
+    double Value = 0.0;
+  };
+  void DrawThinnedLabels(CGLRenderer* scene, const std::vector<ValueLabel>& labels);
+  std::vector<PixelRectangle> DrawnLabels;
+
+ public:
+  // Window rectangles (y upward, Top above Bottom) of the labels the last drawing wrote.
+  const std::vector<PixelRectangle>& DrawnLabelRects() const { return DrawnLabels; }
+
+ protected:
   bool DrawTextAtValue(CStringElement& string, CGLRenderer* scene, const char* text,
                        const Point3& position, double value);
   // Labels and names keep their size relative to the chart.
@@ -148,15 +163,10 @@ class CXAxisElement : public CAxisElement {
   // The category labels; the first data source with a label for an index wins. Labels that
   // would run into each other are thinned regularly: every k-th, the first and the last kept.
   void DrawLabels(CGLRenderer* scene) override;
-  // Window rectangles (y upward, Top above Bottom) of the labels the last drawing wrote.
-  const std::vector<PixelRectangle>& DrawnLabelRects() const { return DrawnLabels; }
   void DrawName(CGLRenderer* scene) override;
   double AxisComponent(const Point3& point) const override;
   void GetSourceRange(CDataSource* source, double& minimum, double& maximum) override;
   int AxisIndex() const override;
-
- private:
-  std::vector<PixelRectangle> DrawnLabels;
 };
 
 class CYAxisElement : public CAxisElement {

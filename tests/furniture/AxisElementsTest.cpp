@@ -638,7 +638,34 @@ TEST_F(AxisSceneTest, NamesAndIdentity) {
   EXPECT_EQ(x->MoveParent, 1);
 }
 
-}  // namespace
+// Label rectangles (y upward) of some width, no two overlapping.
+void ExpectDisjoint(const std::vector<PixelRectangle>& drawn) {
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    EXPECT_GT(drawn[i].Right - drawn[i].Left, 2);
+    for (size_t j = i + 1; j < drawn.size(); ++j) {
+      const PixelRectangle &a = drawn[i], &b = drawn[j];
+      const bool overlap = a.Left < b.Right && b.Left < a.Right && a.Bottom < b.Top && b.Bottom < a.Top;
+      EXPECT_FALSE(overlap) << "labels " << i << " and " << j;
+    }
+  }
+}
+
+// The depth axis thins its series names as the category axis thins its labels.
+TEST_F(AxisSceneTest, ManySeriesNamesOnTheDepthAxisAreThinned) {
+  auto* z = AddAxis<CZAxisElement>(kClassZAxisElement);
+  CDataSource* source = AddSource();
+  constexpr int kSeries = 300;
+  for (int i = 0; i < kSeries; ++i) {
+    AddPoints(source, 1);
+    source->AppendLabel(2, ("S" + std::to_string(i)).c_str());
+  }
+  source->SetAxisRange(-1, kSeries, 2);
+  ASSERT_EQ(DrawAxis(z, 20, 300, 90.0), 0);
+  const std::vector<PixelRectangle>& drawn = z->DrawnLabelRects();
+  ASSERT_GE(drawn.size(), 2u);
+  EXPECT_LT(drawn.size(), 60u) << "a readable subset";
+  ExpectDisjoint(drawn);
+}
 
 TEST_F(AxisSceneTest, ManyCategoryLabelsAreThinnedSoThatNoneOverlap) {
   auto* x = AddAxis<CXAxisElement>(kClassXAxisElement);
@@ -652,14 +679,7 @@ TEST_F(AxisSceneTest, ManyCategoryLabelsAreThinnedSoThatNoneOverlap) {
   const std::vector<PixelRectangle>& drawn = x->DrawnLabelRects();
   ASSERT_GE(drawn.size(), 2u);
   EXPECT_LT(drawn.size(), 40u) << "a readable subset";
-  for (size_t i = 0; i < drawn.size(); ++i) {
-    EXPECT_GT(drawn[i].Right - drawn[i].Left, 2);
-    for (size_t j = i + 1; j < drawn.size(); ++j) {
-      const PixelRectangle &a = drawn[i], &b = drawn[j];
-      const bool overlap = a.Left < b.Right && b.Left < a.Right && a.Bottom < b.Top && b.Bottom < a.Top;
-      EXPECT_FALSE(overlap) << "labels " << i << " and " << j;
-    }
-  }
+  ExpectDisjoint(drawn);
   // The first and the last label are among them, at the ends of the axis.
   const LitBox all = TextPixels(0, 0, kWidth, 55);
   EXPECT_NEAR(drawn.front().Left, all.MinX, 2);
@@ -678,3 +698,5 @@ TEST_F(AxisSceneTest, ManyCategoryLabelsAreThinnedSoThatNoneOverlap) {
     }
   EXPECT_EQ(outside, 0);
 }
+
+}  // namespace
