@@ -24,40 +24,16 @@
 #include "platform/headless/OffscreenSurface.h"
 #include "render/RenderQuality.h"
 
+#include "BenchScene.h"
+
 namespace {
 
 // The heap as the programs set it up at start.
 const bool kHeapTuned = (TuneHeapForDrawing(), true);
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-
-// A chart window on its own off-screen surface.
-struct Scene {
-  CHeadlessHost Host;
-  std::unique_ptr<COffscreenSurface> Surface;
-  std::unique_ptr<CChartWindow> Window;
-
-  Scene() {
-    Host.SetClientRect(ClientRect{0, 0, kWidth, kHeight});
-    SetFocusHost(&Host);
-    Surface = std::make_unique<COffscreenSurface>(kWidth, kHeight);
-  }
-  ~Scene() {
-    Window.reset();
-    Surface.reset();
-    SetFocusHost(nullptr);
-  }
-
-  // One paint of the whole window, finished.
-  void Paint() {
-    DrawTarget target{Surface.get(), PixelRectangle{0, 0, kWidth, kHeight}};
-    Window->SetRenderMode(kRenderPaint);
-    Window->PaintAll(&target);
-    Window->SetRenderMode(kRenderIdle);
-    glFinish();
-  }
-};
+using bench::kHeight;
+using bench::kWidth;
+using bench::Scene;
 
 void DrawLoop(benchmark::State& state, Scene& scene) {
   if (!scene.Window) {
@@ -112,6 +88,15 @@ bool FindBarPixel(CChartWindow& window, int& x, int& y) {
   return false;
 }
 
+// Picks at (x, y) as the editor does on a click.
+void PickLoop(benchmark::State& state, Scene& scene, int x, int y) {
+  for (auto _ : state) {
+    CElement* element = scene.Window->FindElementAt(x, y, kPickSelect);
+    benchmark::DoNotOptimize(element);
+    glFinish();
+  }
+}
+
 void BM_PickBar(benchmark::State& state) {
   Scene scene;
   scene.Window = BuildSampleChart(kChartBar, scene.Surface.get(), &scene.Host);
@@ -125,11 +110,7 @@ void BM_PickBar(benchmark::State& state) {
     state.SkipWithError("no bar found under any pixel");
     return;
   }
-  for (auto _ : state) {
-    CElement* element = scene.Window->FindElementAt(x, y, kPickSelect);
-    benchmark::DoNotOptimize(element);
-    glFinish();
-  }
+  PickLoop(state, scene, x, y);
 }
 BENCHMARK(BM_PickBar)->Unit(benchmark::kMillisecond);
 
@@ -194,11 +175,7 @@ void BM_PickManyBars(benchmark::State& state) {
     state.SkipWithError("no bar found under any pixel");
     return;
   }
-  for (auto _ : state) {
-    CElement* element = scene.Window->FindElementAt(x, y, kPickSelect);
-    benchmark::DoNotOptimize(element);
-    glFinish();
-  }
+  PickLoop(state, scene, x, y);
 }
 BENCHMARK(BM_PickManyBars)->Args({10, 10})->Args({100, 100})->Unit(benchmark::kMillisecond);
 

@@ -17,36 +17,17 @@
 #include "platform/headless/OffscreenSurface.h"
 #include "render/RgbImage.h"
 
+#include "BenchScene.h"
+
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+using bench::kHeight;
+using bench::kWidth;
 
-struct Scene {
-  CHeadlessHost Host;
-  std::unique_ptr<COffscreenSurface> Surface;
-  std::unique_ptr<CChartWindow> Window;
-
-  Scene() {
-    Host.SetClientRect(ClientRect{0, 0, kWidth, kHeight});
-    SetFocusHost(&Host);
-    Surface = std::make_unique<COffscreenSurface>(kWidth, kHeight);
-  }
-  ~Scene() {
-    Window.reset();
-    Surface.reset();
-    SetFocusHost(nullptr);
-  }
+struct Scene : bench::Scene {
   bool Build() {
     Window = BuildSampleChart(kChartBar, Surface.get(), &Host);
     return Window != nullptr;
-  }
-  void Paint() {
-    DrawTarget target{Surface.get(), PixelRectangle{0, 0, kWidth, kHeight}};
-    Window->SetRenderMode(kRenderPaint);
-    Window->PaintAll(&target);
-    Window->SetRenderMode(kRenderIdle);
-    glFinish();
   }
 };
 

@@ -15,25 +15,13 @@
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/OffscreenSurface.h"
 
+#include "BenchScene.h"
+
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-
-struct Context {
-  CHeadlessHost Host;
-  std::unique_ptr<COffscreenSurface> Surface;
-
-  Context() {
-    Host.SetClientRect(ClientRect{0, 0, kWidth, kHeight});
-    SetFocusHost(&Host);
-    Surface = std::make_unique<COffscreenSurface>(kWidth, kHeight);
-  }
-  ~Context() {
-    Surface.reset();
-    SetFocusHost(nullptr);
-  }
-};
+using bench::kHeight;
+using bench::kWidth;
+using Context = bench::Scene;
 
 std::unique_ptr<CChartWindow> BuildBars(Context& context, int series, int points) {
   std::vector<double> values(static_cast<size_t>(series) * points);
@@ -42,10 +30,7 @@ std::unique_ptr<CChartWindow> BuildBars(Context& context, int series, int points
                            nullptr, nullptr, values.data(), nullptr, SampleLabels(),
                            kSampleLabelCount, 1);
   if (!window) return nullptr;
-  DrawTarget target{context.Surface.get(), PixelRectangle{0, 0, kWidth, kHeight}};
-  window->SetRenderMode(kRenderPaint);
-  window->PaintAll(&target);
-  window->SetRenderMode(kRenderIdle);
+  bench::PaintWindow(*window, *context.Surface);
   return window;
 }
 

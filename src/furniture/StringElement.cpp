@@ -404,23 +404,28 @@ void CStringElement::DrawTextInRect(CGLRenderer* scene, double x0, double x1, do
   DrawTextRaw(scene, x0 + dx, y0 + dy, z, text);
 }
 
+bool CStringElement::CentredStart(CGLRenderer* scene, const char* text, double x, double y,
+                                 double z, int& wx, int& wy, double& wz, int& cx, int& cy) {
+  if (!scene->Project(x, y, z, wx, wy, wz)) return false;
+  if (VerticalText != 0)
+    MeasureVertical(scene, text, cx, cy);
+  else
+    MeasureText(text, cx, cy);
+  if (CenterHorizontally != 0) wx -= cx / 2;
+  // Window y counts upward. A vertical column grows downward from its start, so the start goes
+  // up by half the column; a horizontal line grows upward from its baseline, so the baseline goes
+  // down by half the text height.
+  if (CenterVertically != 0) wy += VerticalText != 0 ? cy / 2 : -(cy / 2);
+  return true;
+}
+
 void CStringElement::DrawTextAt(CGLRenderer* scene, const char* text, double x, double y,
                                 double z) {
   if (text == nullptr) return;
   if ((CenterHorizontally != 0 || CenterVertically != 0) && scene != nullptr) {
-    int wx = 0, wy = 0;
+    int wx = 0, wy = 0, cx = 1, cy = 1;
     double wz = 0.0;
-    if (scene->Project(x, y, z, wx, wy, wz)) {
-      int cx = 1, cy = 1;
-      if (VerticalText != 0)
-        MeasureVertical(scene, text, cx, cy);
-      else
-        MeasureText(text, cx, cy);
-      if (CenterHorizontally != 0) wx -= cx / 2;
-      // Window y counts upward. A vertical column grows downward from its start, so the start
-      // goes up by half the column; a horizontal line grows upward from its baseline, so the
-      // baseline goes down by half the text height.
-      if (CenterVertically != 0) wy += VerticalText != 0 ? cy / 2 : -(cy / 2);
+    if (CentredStart(scene, text, x, y, z, wx, wy, wz, cx, cy)) {
       double ux = 0.0, uy = 0.0, uz = 0.0;
       if (scene->Unproject(wx, wy, wz, ux, uy, uz)) {
         x = ux;
@@ -435,17 +440,9 @@ void CStringElement::DrawTextAt(CGLRenderer* scene, const char* text, double x, 
 bool CStringElement::TextWindowRect(CGLRenderer* scene, const char* text, double x, double y,
                                     double z, PixelRectangle& rect) {
   if (text == nullptr || scene == nullptr) return false;
-  int wx = 0, wy = 0;
+  int wx = 0, wy = 0, cx = 1, cy = 1;
   double wz = 0.0;
-  if (!scene->Project(x, y, z, wx, wy, wz)) return false;
-  int cx = 1, cy = 1;
-  if (VerticalText != 0)
-    MeasureVertical(scene, text, cx, cy);
-  else
-    MeasureText(text, cx, cy);
-  // The same centring as DrawTextAt.
-  if (CenterHorizontally != 0) wx -= cx / 2;
-  if (CenterVertically != 0) wy += VerticalText != 0 ? cy / 2 : -(cy / 2);
+  if (!CentredStart(scene, text, x, y, z, wx, wy, wz, cx, cy)) return false;
   // Here Top is the upper edge in window rows, which count upward.
   if (VerticalText != 0)
     rect = PixelRectangle{wx, wy, wx + cx, wy - cy};

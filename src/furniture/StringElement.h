@@ -96,6 +96,10 @@ class CStringElement : public CElement {
   // Measuring, in pixels of the device drawn into.
   void MeasureText(const char* text, int& cx, int& cy);
   void MeasureVertical(CGLRenderer* scene, const char* text, int& cx, int& cy);
+  // Where DrawTextAt starts the text in the window (the point projected, then centred as the
+  // element asks) and the text's extent; false when the point cannot be projected.
+  bool CentredStart(CGLRenderer* scene, const char* text, double x, double y, double z, int& wx,
+                    int& wy, double& wz, int& cx, int& cy);
   // Index of the first text of the largest width; -1 for none.
   int WidestText(const char* const* texts, int n);
   // Largest height below 9/10 of the rectangle at which text fits.
