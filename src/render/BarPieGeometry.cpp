@@ -481,19 +481,28 @@ void CGLRenderer::DrawBar(int sideList, int capList, int textureId, float builtH
   glPopMatrix();
 }
 
+namespace {
+
+// The slice's cross-section, false when it cannot be drawn (no memory, no points, no size).
+bool BuildDrawableProfile(PieProfile& profile, float radius, float height, float bevelFraction,
+                          int arcPoints, float sweepAngle) {
+  try {
+    profile.Build(radius, height, bevelFraction, arcPoints, sweepAngle);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return profile.Count() != 0 && std::isfinite(profile.Radius) && std::isfinite(profile.Height);
+}
+
+}  // namespace
+
 void CGLRenderer::BuildPieSliceLists(int listA, int listB, float radius, float height,
                                      float bevelFraction, int bevelSteps, int arcPoints,
                                      float sweepAngle) {
   if (!IsGLCapable()) return;
   const int steps = std::clamp(bevelSteps, 0, kMaxPieBevelSteps);
   PieProfile profile;
-  try {
-    profile.Build(radius, height, bevelFraction, arcPoints, sweepAngle);
-  } catch (const std::bad_alloc&) {
-    CompileEmpty(listA, listB);
-    return;
-  }
-  if (profile.Count() == 0 || !std::isfinite(profile.Radius) || !std::isfinite(profile.Height)) {
+  if (!BuildDrawableProfile(profile, radius, height, bevelFraction, arcPoints, sweepAngle)) {
     CompileEmpty(listA, listB);
     return;
   }
@@ -522,13 +531,7 @@ void CGLRenderer::DrawShadedPieSlice(float radius, float height, float bevelFrac
   if (!IsGLCapable()) return;
   const int steps = std::clamp(bevelSteps, 0, kMaxPieBevelSteps);
   PieProfile profile;
-  try {
-    profile.Build(radius, height, bevelFraction, arcPoints, sweepAngle);
-  } catch (const std::bad_alloc&) {
-    return;
-  }
-  if (profile.Count() == 0 || !std::isfinite(profile.Radius) || !std::isfinite(profile.Height))
-    return;
+  if (!BuildDrawableProfile(profile, radius, height, bevelFraction, arcPoints, sweepAngle)) return;
   glPushMatrix();
   glTranslated(x, y, z);
   if (!skipScale) glScaled(1.0, verticalScale, 1.0);
