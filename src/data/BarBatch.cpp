@@ -44,8 +44,32 @@ void CBarBatch::Begin(bool picking) {
   Layers[picking ? 1 : 0].Pending.clear();
 }
 
+const CBarMesh* CBarBatch::OutlineOf(const CBarMesh* shape) {
+  auto outline = [](MeshEntry& entry) {
+    if (!entry.Outline) {
+      entry.Outline = std::make_unique<CBarMesh>();
+      entry.Outline->BuildOutline(*entry.Shape);
+    }
+    return entry.Outline.get();
+  };
+  if (LastMesh < Meshes.size() && Meshes[LastMesh].Shape.get() == shape)
+    return outline(Meshes[LastMesh]);
+  for (size_t i = 0; i < Meshes.size(); ++i)
+    if (Meshes[i].Shape.get() == shape) {
+      LastMesh = i;
+      return outline(Meshes[i]);
+    }
+  return shape;  // not one of this batch's shapes: drawn as it is
+}
+
 void CBarBatch::Add(const BarInstance& bar) {
-  if (bar.Mesh != nullptr) Layers[Picking ? 1 : 0].Pending.push_back(bar);
+  if (bar.Mesh == nullptr) return;
+  if (!Picking) {
+    Layers[0].Pending.push_back(bar);
+    return;
+  }
+  Layers[1].Pending.push_back(bar);
+  Layers[1].Pending.back().Mesh = OutlineOf(bar.Mesh);
 }
 
 void CBarBatch::Reset() {
@@ -95,8 +119,10 @@ void CBarBatch::Rebuild(Layer& layer) {
     indices += layer.Pending[i].Mesh->Index.size();
   }
   layer.Positions.resize(3 * vertices);
-  layer.Colors.resize(4 * vertices);
-  if (!Picking) {
+  if (Picking) {
+    layer.PickColors.resize(4 * vertices);
+  } else {
+    layer.Colors.resize(4 * vertices);
     layer.Normals.resize(3 * vertices);
     layer.TexCoords.resize(2 * vertices);
   }
@@ -131,7 +157,12 @@ void CBarBatch::WriteBar(Layer& layer, const BarInstance& bar, uint32_t firstVer
   const bool gradient = !std::equal(bar.Bottom, bar.Bottom + 4, bar.Top);
 
   float* position = layer.Positions.data() + 3 * static_cast<size_t>(firstVertex);
-  float* colour = layer.Colors.data() + 4 * static_cast<size_t>(firstVertex);
+  float* colour = Picking ? nullptr : layer.Colors.data() + 4 * static_cast<size_t>(firstVertex);
+  uint8_t* pickColour =
+      Picking ? layer.PickColors.data() + 4 * static_cast<size_t>(firstVertex) : nullptr;
+  uint8_t pickBytes[4];
+  for (int k = 0; k < 4; ++k)
+    pickBytes[k] = static_cast<uint8_t>(std::lround(std::clamp(bar.Bottom[k], 0.0f, 1.0f) * 255));
   float* normal = Picking ? nullptr : layer.Normals.data() + 3 * static_cast<size_t>(firstVertex);
   float* tex = Picking ? nullptr : layer.TexCoords.data() + 2 * static_cast<size_t>(firstVertex);
 
@@ -161,6 +192,11 @@ void CBarBatch::WriteBar(Layer& layer, const BarInstance& bar, uint32_t firstVer
     position[2] = static_cast<float>(bar.Z + s * p[2]);
     position += 3;
 
+    if (pickColour != nullptr) {
+      std::copy(pickBytes, pickBytes + 4, pickColour);
+      pickColour += 4;
+      continue;
+    }
     if (!gradient) {
       std::copy(bar.Bottom, bar.Bottom + 4, colour);
     } else {
@@ -220,7 +256,10 @@ void CBarBatch::Submit(const Layer& layer, bool texturesOff) const {
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, layer.Positions.data());
   glEnableClientState(GL_COLOR_ARRAY);
-  glColorPointer(4, GL_FLOAT, 0, layer.Colors.data());
+  if (Picking)
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, layer.PickColors.data());
+  else
+    glColorPointer(4, GL_FLOAT, 0, layer.Colors.data());
   if (Picking) {
     CGLRenderer::SetFlatPickState();
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(layer.Indices.size()), GL_UNSIGNED_INT,

@@ -3,7 +3,8 @@
 // one glDrawElements per texture, setting GL state once. The arrays are kept across frames: a
 // bar that looks as it did in the last pass keeps its vertices, a changed one rewrites only its
 // own slice, and only a change of the bars' order, shapes or textures rebuilds them. Picking has
-// arrays of its own (the pick shapes are wider and carry the pick colour).
+// arrays of its own: each shape's outline (its vertices merged where only normals or texture
+// coordinates told them apart) in the pick colour, as bytes.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +53,7 @@ class CBarBatch {
   bool IsPicking() const { return Picking; }
 
   // Built vertices of the pass drawn last (for tests and benchmarks).
-  size_t VertexCount() const { return Layers[Picking ? 1 : 0].Colors.size() / 4; }
+  size_t VertexCount() const { return Layers[Picking ? 1 : 0].Positions.size() / 3; }
 
  private:
   struct Run {
@@ -68,6 +69,7 @@ class CBarBatch {
     std::vector<uint32_t> FirstVertex;  // per bar in pass order
     std::vector<uint32_t> Order;        // array order: indices into the pass
     std::vector<float> Positions, Normals, TexCoords, Colors;
+    std::vector<uint8_t> PickColors;  // RGBA bytes: exact ids
     std::vector<uint32_t> Indices;
     std::vector<Run> Runs;
     uint32_t List = 0;          // the recorded draw, 0 when none
@@ -87,7 +89,9 @@ class CBarBatch {
     int Steps;
     bool Plain;
     std::unique_ptr<CBarMesh> Shape;
+    std::unique_ptr<CBarMesh> Outline;  // made on the first pick pass
   };
+  const CBarMesh* OutlineOf(const CBarMesh* shape);
   std::vector<MeshEntry> Meshes;
   size_t LastMesh = 0;
   Layer Layers[2];

@@ -210,6 +210,9 @@ CDataElement* CSeriesGroup::NextDataElement() {
 
 CDataElement* CSeriesGroup::FindDataElement(int series, int point) {
   if (ElementIndexActive) {
+    if (CDataElement** cell = GridCell(series, point); cell != nullptr && *cell != nullptr)
+      return *cell;
+    if (ElementIndex.empty()) return nullptr;
     auto found = ElementIndex.find(PairKey(series, point));
     return found != ElementIndex.end() ? found->second : nullptr;
   }
@@ -229,11 +232,31 @@ void CSeriesGroup::GiveBackConstructorNumber(CDataElement* element) {
 
 void CSeriesGroup::BeginElementLookup() {
   ElementIndex.clear();
-  ElementIndex.reserve(static_cast<size_t>(Elements.GetCount()));
   ElementIndexActive = true;
+  // The grid spans the pairs the elements carry, unless they are so sparse that it would be
+  // much larger than the elements themselves.
+  int maxSeries = -1, maxPoint = -1;
+  LookupScratch.clear();
   for (PointerListNode* node = Elements.GetHead(); node != nullptr; node = node->Next) {
     CDataElement* element = AsDataElement(node->Item);
     if (element == nullptr) continue;
+    LookupScratch.push_back(element);
+    int series = 0, point = 0;
+    element->GetIdentityPair(series, point);
+    maxSeries = std::max(maxSeries, series);
+    maxPoint = std::max(maxPoint, point);
+  }
+  const uint64_t count = LookupScratch.size();
+  const uint64_t cells =
+      static_cast<uint64_t>(maxSeries + 1) * static_cast<uint64_t>(maxPoint + 1);
+  if (count > 0 && cells <= 4 * count + 4096) {
+    GridSeries = maxSeries + 1;
+    GridPoints = maxPoint + 1;
+  } else {
+    GridSeries = GridPoints = 0;
+  }
+  ElementGrid.assign(static_cast<size_t>(GridSeries) * static_cast<size_t>(GridPoints), nullptr);
+  for (CDataElement* element : LookupScratch) {
     IndexDataElement(element);
     // Numbered again when placed; an element whose point is not placed in this pass (hidden, out
     // of range) keeps no number that a placed one may carry.
@@ -246,11 +269,22 @@ void CSeriesGroup::EndElementLookup() {
   ElementIndex.clear();
 }
 
+CDataElement** CSeriesGroup::GridCell(int series, int point) {
+  if (series < 0 || point < 0 || series >= GridSeries || point >= GridPoints) return nullptr;
+  return &ElementGrid[static_cast<size_t>(series) * static_cast<size_t>(GridPoints) +
+                      static_cast<size_t>(point)];
+}
+
 void CSeriesGroup::IndexDataElement(CDataElement* element) {
   if (!ElementIndexActive || element == nullptr) return;
   int series = 0, point = 0;
   element->GetIdentityPair(series, point);
-  ElementIndex.emplace(PairKey(series, point), element);  // the first in list order wins
+  // The first in list order wins.
+  if (CDataElement** cell = GridCell(series, point)) {
+    if (*cell == nullptr) *cell = element;
+    return;
+  }
+  ElementIndex.emplace(PairKey(series, point), element);
 }
 
 CDataElement* CSeriesGroup::FindSeriesElement(int series) {

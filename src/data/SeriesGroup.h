@@ -157,6 +157,13 @@ class CSeriesGroup : public CElementGroup {
   static uint64_t PairKey(int series, int point) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(series)) << 32) | static_cast<uint32_t>(point);
   }
+  // The pass's index of elements by (series, point): a grid over the pairs the elements carry,
+  // kept across passes so that a redraw allocates nothing, and a map for pairs beyond it (elements
+  // made during the pass, stray pairs of a file).
+  CDataElement** GridCell(int series, int point);
+  std::vector<CDataElement*> ElementGrid;
+  std::vector<CDataElement*> LookupScratch;  // the list's data elements, in order
+  int GridSeries = 0, GridPoints = 0;
   std::unordered_map<uint64_t, CDataElement*> ElementIndex;
   bool ElementIndexActive = false;
   std::vector<CDataElement*> TransparentElements;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "base/Errors.h"
 #include "data/DataElementFixture.h"
@@ -45,6 +47,55 @@ TEST_F(DataElementDrawTest, BarShowsItsPointColourIsPickedThereAndTellsItsValue)
   EXPECT_EQ(PickAt(x, y), bar);
   ASSERT_EQ(Window->FindElementAt(x, kHeight - 1 - y, kPickToolTip), bar);
   EXPECT_STREQ(Window->GetToolTipText(), "Value = 12.5");
+}
+
+TEST_F(DataElementDrawTest, PicksFollowTheBevelledOutlineThatIsDrawn) {
+  // Picks draw each bar's shape with its vertices merged; across the bevelled caps and the walls
+  // the pixels in a bar's own colour pick that bar, and none picks a bar it does not show.
+  const int source = AddValues({{9, 12, 6}}, 3, 0, 15, 1);
+  auto* group = AddGroup<CBarSeriesGroup>(kClassBarSeriesGroup, source);
+  Chart->LightingOff = 1;
+  const Rgb colours[3] = {kMagenta, kGreen, kYellow};
+  ASSERT_EQ(group->GetDataSource()->SetPointColorF(0, 0, 1.0f, 0.0f, 1.0f), 0);
+  ASSERT_EQ(group->GetDataSource()->SetPointColorF(1, 0, 0.0f, 1.0f, 0.0f), 0);
+  ASSERT_EQ(group->GetDataSource()->SetPointColorF(2, 0, 1.0f, 1.0f, 0.0f), 0);
+  Paint(Chart);
+
+  // Across the cap just below each top, and up each middle past the top; read before any pick,
+  // which draws its ids into the picture.
+  std::vector<std::pair<int, int>> pixels;
+  for (int point = 0; point < 3; ++point) {
+    auto* bar = ElementOf<ProbedBar>(*group, 0, point);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GT(bar->BuiltSteps, 0) << "the bar is drawn bevelled";
+    int cx = 0, cy = 0, tx = 0, ty = 0;
+    ASSERT_TRUE(bar->Project(bar->PosX, bar->PosY + bar->Height / 2, bar->PosZ, cx, cy));
+    ASSERT_TRUE(bar->Project(bar->PosX, bar->PosY + bar->Height, bar->PosZ, tx, ty));
+    for (int dx = -14; dx <= 14; ++dx) pixels.push_back({tx + dx, ty - 2});
+    for (int y = cy; y <= ty + 6; ++y) pixels.push_back({cx, y});
+  }
+  std::vector<Rgb> shown;
+  for (auto [x, y] : pixels) shown.push_back(PixelAt(x, y));
+
+  // Grid and wall lines are picked wider than they are drawn, so a few bar pixels next to them
+  // pick the line; none picks another bar, and nearly all pick their own.
+  int inBarColour = 0, pickedOwn = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const auto [x, y] = pixels[i];
+    CElement* picked = PickAt(x, y);
+    for (int k = 0; k < 3; ++k) {
+      CElement* bar = ElementOf<ProbedBar>(*group, 0, k);
+      if (shown[i] == colours[k]) {
+        ++inBarColour;
+        if (picked == bar) ++pickedOwn;
+      }
+      if (picked == bar)
+        for (int j = 0; j < 3; ++j)
+          if (j != k) EXPECT_NE(shown[i], colours[j]) << "pixel " << x << "," << y;
+    }
+  }
+  EXPECT_GT(inBarColour, 60);
+  EXPECT_GE(pickedOwn * 100, inBarColour * 95) << pickedOwn << " of " << inBarColour;
 }
 
 TEST_F(DataElementDrawTest, BarsAFewPixelsWideStandWholeAndArePicked) {
