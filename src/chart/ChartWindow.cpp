@@ -8,7 +8,7 @@
 #include <new>
 
 #include "core/Element.h"
-#include "data/DataSource.h"
+#include "model/DataSource.h"
 #include "furniture/StringElement.h"
 #include "pages/PropertySheet.h"
 #include "platform/GLSurface.h"

@@ -15,7 +15,7 @@
 #include "chart/TextureTable.h"
 #include "core/ChartObject.h"
 #include "core/PointerList.h"
-#include "data/TextureReferences.h"
+#include "model/TextureReferences.h"
 #include "platform/WindowMessage.h"
 
 class CChartArchive;

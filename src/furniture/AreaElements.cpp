@@ -12,7 +12,7 @@
 #include "chart/ChartWindow.h"
 #include "core/FaceFill.h"
 #include "core/PopupMenu.h"
-#include "data/FurnitureGroup.h"
+#include "furniture/FurnitureGroup.h"
 #include "furniture/AxisElements.h"
 #include "pages/TexturePage.h"
 #include "persist/Archive.h"

@@ -1,4 +1,4 @@
-#include "data/FurnitureGroup.h"
+#include "furniture/FurnitureGroup.h"
 
 #include <GL/gl.h>
 

@@ -13,7 +13,7 @@
 #include "core/ClassIds.h"
 #include "core/FaceFill.h"
 #include "core/PopupMenu.h"
-#include "data/SeriesGroup.h"
+#include "series/SeriesGroup.h"
 #include "pages/SizeMovePage.h"
 #include "pages/TextFontPages.h"
 #include "persist/Archive.h"

@@ -7,7 +7,7 @@
 #include "chart/ChartWindow.h"
 #include "core/ClassIds.h"
 #include "core/FaceFill.h"
-#include "data/DataSource.h"
+#include "model/DataSource.h"
 #include "pages/TextFontPages.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "data/CsvData.h"
+#include "model/CsvData.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "base/TextEncoding.h"
-#include "data/DataSource.h"
+#include "model/DataSource.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "data/DataSeries.h"
+#include "model/DataSeries.h"
 
 #include <algorithm>
 #include <cstring>

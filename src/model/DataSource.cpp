@@ -1,4 +1,4 @@
-#include "data/DataSource.h"
+#include "model/DataSource.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "base/Errors.h"
-#include "data/TextureReferences.h"
+#include "model/TextureReferences.h"
 #include "persist/Archive.h"
 
 namespace {

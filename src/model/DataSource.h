@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/DataSeries.h"
+#include "model/DataSeries.h"
 
 class CChartArchive;
 class ITextureReferences;

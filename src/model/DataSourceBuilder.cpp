@@ -1,10 +1,10 @@
-#include "data/DataSourceBuilder.h"
+#include "model/DataSourceBuilder.h"
 
 #include <cstdio>
 #include <new>
 
 #include "base/Errors.h"
-#include "data/DataSource.h"
+#include "model/DataSource.h"
 
 int CDataSourceBuilder::Create() {
   DataSource = new (std::nothrow) CDataSource();

@@ -1,4 +1,4 @@
-#include "data/BarBatch.h"
+#include "series/BarBatch.h"
 
 #include <GL/gl.h>
 

@@ -1,4 +1,4 @@
-#include "data/BarDataElement.h"
+#include "series/BarDataElement.h"
 
 #include <GL/gl.h>
 
@@ -10,8 +10,8 @@
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
 #include "core/FaceFill.h"
-#include "data/BarBatch.h"
-#include "data/SeriesGroup.h"
+#include "series/BarBatch.h"
+#include "series/SeriesGroup.h"
 #include "pages/BarPage.h"
 #include "persist/Archive.h"
 #include "render/Colors.h"

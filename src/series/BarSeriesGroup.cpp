@@ -1,4 +1,4 @@
-#include "data/BarSeriesGroup.h"
+#include "series/BarSeriesGroup.h"
 
 #include "core/ClassIds.h"
 

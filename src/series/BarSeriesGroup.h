@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/SeriesGroup.h"
+#include "series/SeriesGroup.h"
 
 class CBarSeriesGroup : public CSeriesGroup {
  public:

@@ -1,4 +1,4 @@
-#include "data/DataElement.h"
+#include "series/DataElement.h"
 
 #include <GL/gl.h>
 
@@ -13,8 +13,8 @@
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
 #include "core/FaceFill.h"
-#include "data/DataSource.h"
-#include "data/SeriesGroup.h"
+#include "model/DataSource.h"
+#include "series/SeriesGroup.h"
 #include "furniture/StringElement.h"
 #include "pages/LinePatternPage.h"
 #include "pages/PropertySheet.h"

@@ -1,4 +1,4 @@
-#include "data/LineDataElement.h"
+#include "series/LineDataElement.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -10,8 +10,8 @@
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
 #include "core/FaceFill.h"
-#include "data/DataSource.h"
-#include "data/SeriesGroup.h"
+#include "model/DataSource.h"
+#include "series/SeriesGroup.h"
 #include "pages/TexturePage.h"
 #include "render/Point3.h"
 

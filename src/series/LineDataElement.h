@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/DataElement.h"
+#include "series/DataElement.h"
 
 class C3DLineDataElement : public CDataElement {
  public:

@@ -1,8 +1,8 @@
-#include "data/LineSeriesGroup.h"
+#include "series/LineSeriesGroup.h"
 
 #include "chart/Chart.h"
 #include "core/ClassIds.h"
-#include "data/DataSource.h"
+#include "model/DataSource.h"
 
 // ---- Line -------------------------------------------------------------------------------------
 

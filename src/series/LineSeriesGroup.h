@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "data/SeriesGroup.h"
+#include "series/SeriesGroup.h"
 
 class CLineSeriesGroup : public CSeriesGroup {
  public:

@@ -1,4 +1,4 @@
-#include "data/PieDataElement.h"
+#include "series/PieDataElement.h"
 
 #include <GL/gl.h>
 
@@ -10,8 +10,8 @@
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
 #include "core/FaceFill.h"
-#include "data/DataSeries.h"
-#include "data/PieSeriesGroup.h"
+#include "model/DataSeries.h"
+#include "series/PieSeriesGroup.h"
 #include "furniture/StringElement.h"
 #include "pages/PiePage.h"
 #include "pages/TexturePage.h"

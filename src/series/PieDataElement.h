@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/DataElement.h"
+#include "series/DataElement.h"
 
 class CPieSeriesGroup;
 

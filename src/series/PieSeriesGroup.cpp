@@ -1,4 +1,4 @@
-#include "data/PieSeriesGroup.h"
+#include "series/PieSeriesGroup.h"
 
 #include <GL/gl.h>
 
@@ -11,9 +11,9 @@
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
 #include "core/ClassIds.h"
-#include "data/DataSource.h"
-#include "data/PieDataElement.h"
-#include "data/SeriesLayoutScope.h"
+#include "model/DataSource.h"
+#include "series/PieDataElement.h"
+#include "series/SeriesLayoutScope.h"
 #include "furniture/StringElement.h"
 #include "persist/Archive.h"
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/SeriesGroup.h"
+#include "series/SeriesGroup.h"
 
 // The series index that stands for the collected slice (element identity, registry, legend).
 constexpr int kCollectedSeries = -999;

@@ -1,4 +1,4 @@
-#include "data/PointDataElement.h"
+#include "series/PointDataElement.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -10,8 +10,8 @@
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
 #include "core/FaceFill.h"
-#include "data/DataSource.h"
-#include "data/PointSeriesGroup.h"
+#include "model/DataSource.h"
+#include "series/PointSeriesGroup.h"
 #include "pages/SpherePage.h"
 #include "persist/Archive.h"
 #include "render/FaceShade.h"

@@ -1,4 +1,4 @@
-#include "data/PointSeriesGroup.h"
+#include "series/PointSeriesGroup.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -9,9 +9,9 @@
 #include "base/Errors.h"
 #include "chart/Chart.h"
 #include "core/ClassIds.h"
-#include "data/DataElement.h"
-#include "data/DataSource.h"
-#include "data/SeriesLayoutScope.h"
+#include "series/DataElement.h"
+#include "model/DataSource.h"
+#include "series/SeriesLayoutScope.h"
 #include "furniture/AxisElements.h"
 #include "persist/Archive.h"
 

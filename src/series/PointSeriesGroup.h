@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "data/SeriesGroup.h"
+#include "series/SeriesGroup.h"
 
 struct GLUquadric;
 

@@ -1,4 +1,4 @@
-#include "data/SeriesGroup.h"
+#include "series/SeriesGroup.h"
 
 #include <GL/gl.h>
 
@@ -11,9 +11,9 @@
 #include "base/Errors.h"
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
-#include "data/BarBatch.h"
-#include "data/DataElement.h"
-#include "data/DataSource.h"
+#include "series/BarBatch.h"
+#include "series/DataElement.h"
+#include "model/DataSource.h"
 #include "furniture/AxisElements.h"
 #include "furniture/StringElement.h"
 #include "persist/Archive.h"

@@ -1,13 +1,13 @@
-#include "data/SeriesLayoutScope.h"
+#include "series/SeriesLayoutScope.h"
 
 #include <GL/gl.h>
 
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
 #include "core/ClassIds.h"
-#include "data/DataElement.h"
-#include "data/DataSource.h"
-#include "data/SeriesGroup.h"
+#include "series/DataElement.h"
+#include "model/DataSource.h"
+#include "series/SeriesGroup.h"
 #include "furniture/StringElement.h"
 #include "render/Colors.h"
 #include "render/GLRenderer.h"

@@ -1,10 +1,10 @@
-#include "data/StockSeriesGroup.h"
+#include "series/StockSeriesGroup.h"
 
 #include "chart/Chart.h"
 #include "core/ClassIds.h"
-#include "data/DataElement.h"
-#include "data/DataSource.h"
-#include "data/SeriesLayoutScope.h"
+#include "series/DataElement.h"
+#include "model/DataSource.h"
+#include "series/SeriesLayoutScope.h"
 #include "furniture/AxisElements.h"
 
 CStockSeriesGroup::CStockSeriesGroup(int32_t typeId, const RelativeRectangle& relRect,

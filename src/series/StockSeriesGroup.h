@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/BarSeriesGroup.h"
+#include "series/BarSeriesGroup.h"
 
 class CStockSeriesGroup : public CBarSeriesGroup {
  public:

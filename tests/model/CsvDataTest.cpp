@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "data/CsvData.h"
-#include "data/DataSource.h"
-#include "data/DataSourceBuilder.h"
+#include "model/CsvData.h"
+#include "model/DataSource.h"
+#include "model/DataSourceBuilder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "data/DataSourceBuilder.h"
+#include "model/DataSourceBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/Errors.h"
-#include "data/DataSource.h"
+#include "model/DataSource.h"
 
 namespace {
 

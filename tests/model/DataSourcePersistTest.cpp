@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/Errors.h"
-#include "data/DataSource.h"
-#include "data/TextureReferences.h"
+#include "model/DataSource.h"
+#include "model/TextureReferences.h"
 #include "persist/Archive.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "data/DataSource.h"
+#include "model/DataSource.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "base/Errors.h"
-#include "data/DataElementFixture.h"
-#include "data/DataSource.h"
+#include "series/DataElementFixture.h"
+#include "model/DataSource.h"
 #include "render/Colors.h"
 
 using namespace elements_test;

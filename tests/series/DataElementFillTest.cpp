@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "data/DataElementFixture.h"
-#include "data/DataSource.h"
+#include "series/DataElementFixture.h"
+#include "model/DataSource.h"
 #include "pages/TexturePage.h"
 #include "render/Colors.h"
 

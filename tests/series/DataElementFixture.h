@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "data/BarDataElement.h"
-#include "data/BarSeriesGroup.h"
-#include "data/GroupSceneFixture.h"
-#include "data/LineDataElement.h"
-#include "data/LineSeriesGroup.h"
-#include "data/PieDataElement.h"
-#include "data/PieSeriesGroup.h"
-#include "data/PointDataElement.h"
-#include "data/PointSeriesGroup.h"
+#include "series/BarDataElement.h"
+#include "series/BarSeriesGroup.h"
+#include "series/GroupSceneFixture.h"
+#include "series/LineDataElement.h"
+#include "series/LineSeriesGroup.h"
+#include "series/PieDataElement.h"
+#include "series/PieSeriesGroup.h"
+#include "series/PointDataElement.h"
+#include "series/PointSeriesGroup.h"
 
 namespace elements_test {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "base/Errors.h"
-#include "data/DataElementFixture.h"
-#include "data/DataSource.h"
+#include "series/DataElementFixture.h"
+#include "model/DataSource.h"
 #include "furniture/StringElement.h"
 #include "pages/BarPage.h"
 #include "pages/LinePatternPage.h"

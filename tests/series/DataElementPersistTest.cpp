@@ -8,8 +8,8 @@
 
 #include "base/Errors.h"
 #include "core/PopupMenu.h"
-#include "data/DataElementFixture.h"
-#include "data/DataSource.h"
+#include "series/DataElementFixture.h"
+#include "model/DataSource.h"
 #include "persist/Archive.h"
 #include "render/Colors.h"
 

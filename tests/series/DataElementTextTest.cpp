@@ -8,11 +8,11 @@
 #include <string>
 
 #include "chart/Chart.h"
-#include "data/BarDataElement.h"
-#include "data/DataElement.h"
-#include "data/LineDataElement.h"
-#include "data/PieDataElement.h"
-#include "data/PointDataElement.h"
+#include "series/BarDataElement.h"
+#include "series/DataElement.h"
+#include "series/LineDataElement.h"
+#include "series/PieDataElement.h"
+#include "series/PointDataElement.h"
 
 namespace {
 

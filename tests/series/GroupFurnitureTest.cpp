@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 
-#include "data/GroupSceneFixture.h"
+#include "series/GroupSceneFixture.h"
 #include "furniture/LegendElement.h"
 #include "furniture/StaticNotesElement.h"
 #include "furniture/TitleElement.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "data/GroupSceneFixture.h"
+#include "series/GroupSceneFixture.h"
 #include "furniture/StringElement.h"
 #include "persist/Archive.h"
 

@@ -12,9 +12,9 @@
 #include "chart/ChartWindow.h"
 #include "core/ClassIds.h"
 #include "core/Element.h"
-#include "data/DataSource.h"
-#include "data/PieSeriesGroup.h"
-#include "data/SeriesGroup.h"
+#include "model/DataSource.h"
+#include "series/PieSeriesGroup.h"
+#include "series/SeriesGroup.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/OffscreenSurface.h"
 

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "data/SeriesTypesFixture.h"
+#include "series/SeriesTypesFixture.h"
 
 using namespace series_test;
 

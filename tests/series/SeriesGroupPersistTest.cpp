@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/Errors.h"
-#include "data/SeriesTypesFixture.h"
+#include "series/SeriesTypesFixture.h"
 #include "persist/Archive.h"
 
 using namespace series_test;

@@ -10,7 +10,7 @@
 #include <string>
 #include <tuple>
 
-#include "data/SeriesTypesFixture.h"
+#include "series/SeriesTypesFixture.h"
 #include "furniture/StringElement.h"
 
 using namespace series_test;

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "data/BarSeriesGroup.h"
-#include "data/GroupSceneFixture.h"
-#include "data/BarDataElement.h"
-#include "data/LineDataElement.h"
-#include "data/LineSeriesGroup.h"
-#include "data/PointDataElement.h"
-#include "data/PieDataElement.h"
-#include "data/PieSeriesGroup.h"
-#include "data/PointSeriesGroup.h"
-#include "data/StockSeriesGroup.h"
+#include "series/BarSeriesGroup.h"
+#include "series/GroupSceneFixture.h"
+#include "series/BarDataElement.h"
+#include "series/LineDataElement.h"
+#include "series/LineSeriesGroup.h"
+#include "series/PointDataElement.h"
+#include "series/PieDataElement.h"
+#include "series/PieSeriesGroup.h"
+#include "series/PointSeriesGroup.h"
+#include "series/StockSeriesGroup.h"
 
 namespace series_test {
 
