@@ -23,7 +23,7 @@
 
 CChartNode* CElementGroup::CreateObject(int32_t typeId) {
   CChartNode* parent = this;
-  CChart* chart = Chart;
+  CChartRoot* chart = Chart;
   const RelativeRectangle& whole = kWholeParent;
   switch (typeId) {
     case kClassFrameGroup:

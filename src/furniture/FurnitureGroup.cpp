@@ -5,8 +5,7 @@
 #include <cmath>
 #include <new>
 
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "furniture/ActiveElements.h"
 #include "furniture/AreaElements.h"
 #include "furniture/AxisElements.h"
@@ -22,12 +21,12 @@ namespace {
 const RelativeRectangle k3DGroupRect{static_cast<double>(0.033f), static_cast<double>(0.71f),
                                      static_cast<double>(1.01f), static_cast<double>(0.097f)};
 
-bool HasStyle(const CChart* chart, int32_t flags) {
+bool HasStyle(const CChartRoot* chart, int32_t flags) {
   return chart != nullptr && (chart->StyleFlags & flags) != 0;
 }
 
 bool InGLDrawingMode(const CChartNode& node) {
-  CChartWindow* window = node.GetWindow();
+  IChartWindow* window = node.GetWindow();
   CGLRenderer* renderer = window ? window->Renderer() : nullptr;
   return renderer != nullptr && renderer->IsGLCapable();
 }
@@ -37,7 +36,7 @@ bool InGLDrawingMode(const CChartNode& node) {
 // ---- CFurnitureGroup --------------------------------------------------------------------------
 
 CFurnitureGroup::CFurnitureGroup(int32_t typeId, const RelativeRectangle& relRect,
-                                 CChartNode* parent, CChart* chart)
+                                 CChartNode* parent, CChartRoot* chart)
     : CElementGroup(typeId, relRect, parent, chart) {}
 
 bool CFurnitureGroup::IsKindOf(int32_t classId) const {
@@ -63,7 +62,7 @@ CStaticNotesElement* CFurnitureGroup::AddStaticNotes(const RelativeRectangle& re
 // ---- CFrameGroup ------------------------------------------------------------------------------
 
 CFrameGroup::CFrameGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                         CChart* chart)
+                         CChartRoot* chart)
     : CFurnitureGroup(typeId, relRect, parent, chart) {}
 
 bool CFrameGroup::IsKindOf(int32_t classId) const {
@@ -116,7 +115,7 @@ void CFrameGroup::Initialize() {
 // ---- C3DGroup ---------------------------------------------------------------------------------
 
 C3DGroup::C3DGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                   CChart* chart)
+                   CChartRoot* chart)
     : CFurnitureGroup(typeId, relRect, parent, chart) {}
 
 bool C3DGroup::IsKindOf(int32_t classId) const {

@@ -11,7 +11,7 @@ class CStaticNotesElement;
 class CFurnitureGroup : public CElementGroup {
  public:
   CFurnitureGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                  CChart* chart);
+                  CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
 
@@ -22,7 +22,7 @@ class CFurnitureGroup : public CElementGroup {
 
 class CFrameGroup : public CFurnitureGroup {
  public:
-  CFrameGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent, CChart* chart);
+  CFrameGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent, CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
   // Creates the flat furniture and the 3D group the chart's style flags ask for.
@@ -38,7 +38,7 @@ constexpr int kBoxBeyond = 4;      // just beyond the extent
 
 class C3DGroup : public CFurnitureGroup {
  public:
-  C3DGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent, CChart* chart);
+  C3DGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent, CChartRoot* chart);
 
   int Serialize(CChartArchive& ar) override;
   bool IsKindOf(int32_t classId) const override;

@@ -7,8 +7,7 @@
 #include <utility>
 
 #include "base/Errors.h"
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "core/FaceFill.h"
 #include "series/BarBatch.h"
 #include "series/SeriesGroup.h"
@@ -46,7 +45,7 @@ bool IsBarElement(CElement* element) {
 }  // namespace
 
 C3DBarDataElement::C3DBarDataElement(int32_t typeId, const RelativeRectangle& relRect,
-                                     CChartNode* parent, CChart* chart)
+                                     CChartNode* parent, CChartRoot* chart)
     : CDataElement(typeId, relRect, parent, chart) {
   if (parent != nullptr &&
       (parent->IsKindOf(kClassStackedBarSeriesGroup) || parent->IsKindOf(kClassStockSeriesGroup)))
@@ -158,7 +157,7 @@ float C3DBarDataElement::EffectiveTopRadius() const {
 }
 
 void C3DBarDataElement::BuildGeometry() {
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   if (window == nullptr || !HasGLRenderer()) {
     EnablePages();
     return;
@@ -223,7 +222,7 @@ int C3DBarDataElement::DrawnSteps(int steps) const {
 void C3DBarDataElement::DrawElement(const PixelRectangle& parentPixelRect,
                                     const SceneRectangle& parentSceneRect) {
   CSeriesGroup* group = GetSeriesGroup();
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   CGLRenderer* renderer = window != nullptr ? window->Renderer() : nullptr;
   if (group == nullptr || group->ActiveBarBatch() == nullptr || renderer == nullptr ||
       renderer->DrawingMode != kDrawingModeGL || Chart == nullptr) {
@@ -357,7 +356,7 @@ void C3DBarDataElement::AddPropertyPages(CPropertySheet* sheet) {
 int C3DBarDataElement::ApplyPropertyPage(CPropertyPage* page, int apply) {
   if (page == nullptr || page != BarPage) return CDataElement::ApplyPropertyPage(page, apply);
   TextureId = 0;
-  if (CChartWindow* window = GetWindow()) window->SetModified(1);
+  if (IChartWindow* window = GetWindow()) window->SetModified(1);
   BarPageData data = static_cast<CBarPage*>(page)->GetData();
   if (int code = OnApplyPage(page, &data, apply)) return code;
   if (data.Radius != BarCornerRadius || data.VerticalRadius != BarTopRadius ||

@@ -15,7 +15,7 @@ class C3DBarDataElement : public CDataElement {
  public:
   // The top rounding starts at 0.2 in stacked-bar and stock groups, 0.5 elsewhere.
   C3DBarDataElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                    CChart* chart);
+                    CChartRoot* chart);
   // Deletes the display lists.
   ~C3DBarDataElement() override;
 

@@ -1,9 +1,10 @@
 #include "series/BarSeriesGroup.h"
 
+#include "core/ChartContext.h"
 #include "core/ClassIds.h"
 
 CBarSeriesGroup::CBarSeriesGroup(int32_t typeId, const RelativeRectangle& relRect,
-                                 CChartNode* parent, CChart* chart)
+                                 CChartNode* parent, CChartRoot* chart)
     : CSeriesGroup(typeId, relRect, parent, chart) {}
 
 bool CBarSeriesGroup::IsKindOf(int32_t classId) const {
@@ -24,7 +25,7 @@ int CBarSeriesGroup::GetWidthAxis(CAxisElement*& axis, double& factor, int k) {
 }
 
 CStackedBarSeriesGroup::CStackedBarSeriesGroup(int32_t typeId, const RelativeRectangle& relRect,
-                                               CChartNode* parent, CChart* chart)
+                                               CChartNode* parent, CChartRoot* chart)
     : CBarSeriesGroup(typeId, relRect, parent, chart) {
   StackSize = kDefaultStackSize;
 }

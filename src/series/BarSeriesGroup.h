@@ -10,7 +10,7 @@
 class CBarSeriesGroup : public CSeriesGroup {
  public:
   CBarSeriesGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                  CChart* chart);
+                  CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
   int32_t GetDataElementType() const override;
@@ -24,7 +24,7 @@ class CStackedBarSeriesGroup : public CBarSeriesGroup {
 
   // Starts with a stack size of 3.
   CStackedBarSeriesGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                         CChart* chart);
+                         CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
   // The Z axis (forLegend 0) names no series while series are stacked; the legend names them all.

@@ -10,8 +10,7 @@
 #include <string>
 
 #include "base/Errors.h"
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "core/FaceFill.h"
 #include "model/DataSource.h"
 #include "series/SeriesGroup.h"
@@ -72,7 +71,7 @@ void FormatToolTipNumber(double value, char* buffer, size_t max) {
 // ---- construction and identity ----------------------------------------------------------------
 
 CDataElement::CDataElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                           CChart* chart)
+                           CChartRoot* chart)
     : CElement(typeId, relRect, parent, chart) {}
 
 CDataElement::~CDataElement() { TextureId = 0; }
@@ -112,12 +111,12 @@ CDataSource* CDataElement::GetDataSource() const {
 }
 
 bool CDataElement::IsWindowPicking() const {
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   return window != nullptr && window->IsPicking();
 }
 
 bool CDataElement::HasGLRenderer() const {
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   CGLRenderer* renderer = window != nullptr ? window->Renderer() : nullptr;
   return renderer != nullptr && renderer->IsGLCapable();
 }
@@ -279,7 +278,7 @@ CPropertyPage* CDataElement::DataLabelPage() const {
 
 void CDataElement::ReleaseTextureId(int32_t id) {
   if (id == 0) return;
-  if (CChartWindow* window = GetWindow()) window->ReleaseTextureRef(id, 1);
+  if (IChartWindow* window = GetWindow()) window->ReleaseTextureRef(id, 1);
 }
 
 void CDataElement::TakePointLook() {
@@ -374,7 +373,7 @@ int CDataElement::ApplyPropertyPage(CPropertyPage* page, int apply) {
 
   CSeriesGroup* group = GetSeriesGroup();
   CStringElement* writer = group->GetDataLabelElement();
-  if (CChartWindow* window = GetWindow()) window->SetModified(1);
+  if (IChartWindow* window = GetWindow()) window->SetModified(1);
   // The writer redraws only after the label is written.
   if (int code = writer->ApplyPropertyPage(page, 0)) return code;
   writer->SetFontScale(group->GetLabelHeight());

@@ -33,7 +33,7 @@ void FormatToolTipNumber(double value, char* buffer, size_t max);
 
 class CDataElement : public CElement {
  public:
-  CDataElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent, CChart* chart);
+  CDataElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent, CChartRoot* chart);
   // The texture id is the data source's (borrowed), never released here.
   ~CDataElement() override;
 

@@ -7,8 +7,7 @@
 #include <cmath>
 
 #include "base/Errors.h"
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "core/FaceFill.h"
 #include "model/DataSource.h"
 #include "series/SeriesGroup.h"
@@ -74,7 +73,7 @@ void TexturedVertex(const Point3& p) {
 // ---- line -------------------------------------------------------------------------------------
 
 C3DLineDataElement::C3DLineDataElement(int32_t typeId, const RelativeRectangle& relRect,
-                                       CChartNode* parent, CChart* chart)
+                                       CChartNode* parent, CChartRoot* chart)
     : CDataElement(typeId, relRect, parent, chart) {}
 
 bool C3DLineDataElement::IsKindOf(int32_t classId) const {
@@ -150,7 +149,7 @@ int C3DLineDataElement::Draw(CGLRenderer* renderer) {
 // ---- area -------------------------------------------------------------------------------------
 
 C3DAreaDataElement::C3DAreaDataElement(int32_t typeId, const RelativeRectangle& relRect,
-                                       CChartNode* parent, CChart* chart)
+                                       CChartNode* parent, CChartRoot* chart)
     : C3DLineDataElement(typeId, relRect, parent, chart) {}
 
 bool C3DAreaDataElement::IsKindOf(int32_t classId) const {
@@ -210,7 +209,7 @@ int C3DAreaDataElement::Draw(CGLRenderer* renderer) {
 // ---- surface ----------------------------------------------------------------------------------
 
 C3DSurfaceDataElement::C3DSurfaceDataElement(int32_t typeId, const RelativeRectangle& relRect,
-                                             CChartNode* parent, CChart* chart)
+                                             CChartNode* parent, CChartRoot* chart)
     : C3DAreaDataElement(typeId, relRect, parent, chart) {}
 
 bool C3DSurfaceDataElement::IsKindOf(int32_t classId) const {
@@ -291,7 +290,7 @@ int C3DSurfaceDataElement::AfterApplyPage(CPropertyPage* page, int apply) {
   // The reference the texture page took for the element; every series takes one of its own.
   const int32_t taken = TextureId;
   CDataSource* source = GetDataSource();
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   int failure = source == nullptr ? ERR_NO_DATA_SOURCE : ERR_SUCCESS;
   int count = 0;
   if (source != nullptr) source->GetSeriesCount(count, 1);

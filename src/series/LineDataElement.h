@@ -11,7 +11,7 @@
 class C3DLineDataElement : public CDataElement {
  public:
   C3DLineDataElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                     CChart* chart);
+                     CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
   void GetName(char* buffer, size_t max) const override;
@@ -33,7 +33,7 @@ class C3DLineDataElement : public CDataElement {
 class C3DAreaDataElement : public C3DLineDataElement {
  public:
   C3DAreaDataElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                     CChart* chart);
+                     CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
   void GetName(char* buffer, size_t max) const override;
@@ -45,7 +45,7 @@ class C3DAreaDataElement : public C3DLineDataElement {
 class C3DSurfaceDataElement : public C3DAreaDataElement {
  public:
   C3DSurfaceDataElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                        CChart* chart);
+                        CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
   void GetName(char* buffer, size_t max) const override;

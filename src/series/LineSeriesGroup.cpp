@@ -1,13 +1,13 @@
 #include "series/LineSeriesGroup.h"
 
-#include "chart/Chart.h"
+#include "core/ChartContext.h"
 #include "core/ClassIds.h"
 #include "model/DataSource.h"
 
 // ---- Line -------------------------------------------------------------------------------------
 
 CLineSeriesGroup::CLineSeriesGroup(int32_t typeId, const RelativeRectangle& relRect,
-                                   CChartNode* parent, CChart* chart)
+                                   CChartNode* parent, CChartRoot* chart)
     : CSeriesGroup(typeId, relRect, parent, chart) {}
 
 bool CLineSeriesGroup::IsKindOf(int32_t classId) const {
@@ -25,7 +25,7 @@ int CLineSeriesGroup::GetWidthAxis(CAxisElement*& axis, double& factor, int) {
 // ---- Area -------------------------------------------------------------------------------------
 
 CAreaSeriesGroup::CAreaSeriesGroup(int32_t typeId, const RelativeRectangle& relRect,
-                                   CChartNode* parent, CChart* chart)
+                                   CChartNode* parent, CChartRoot* chart)
     : CLineSeriesGroup(typeId, relRect, parent, chart) {}
 
 bool CAreaSeriesGroup::IsKindOf(int32_t classId) const {
@@ -37,7 +37,7 @@ int32_t CAreaSeriesGroup::GetDataElementType() const { return kClass3DAreaDataEl
 // ---- Surface ----------------------------------------------------------------------------------
 
 CSurfaceSeriesGroup::CSurfaceSeriesGroup(int32_t typeId, const RelativeRectangle& relRect,
-                                         CChartNode* parent, CChart* chart)
+                                         CChartNode* parent, CChartRoot* chart)
     : CAreaSeriesGroup(typeId, relRect, parent, chart) {}
 
 bool CSurfaceSeriesGroup::IsKindOf(int32_t classId) const {

@@ -9,7 +9,7 @@
 class CLineSeriesGroup : public CSeriesGroup {
  public:
   CLineSeriesGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                   CChart* chart);
+                   CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
   int32_t GetDataElementType() const override;
@@ -20,7 +20,7 @@ class CLineSeriesGroup : public CSeriesGroup {
 class CAreaSeriesGroup : public CLineSeriesGroup {
  public:
   CAreaSeriesGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                   CChart* chart);
+                   CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
   int32_t GetDataElementType() const override;
@@ -29,7 +29,7 @@ class CAreaSeriesGroup : public CLineSeriesGroup {
 class CSurfaceSeriesGroup : public CAreaSeriesGroup {
  public:
   CSurfaceSeriesGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                      CChart* chart);
+                      CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
   int32_t GetDataElementType() const override;

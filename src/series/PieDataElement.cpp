@@ -7,8 +7,7 @@
 #include <cstring>
 
 #include "base/Errors.h"
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "core/FaceFill.h"
 #include "model/DataSeries.h"
 #include "series/PieSeriesGroup.h"
@@ -34,7 +33,7 @@ constexpr const char* kCollectedLabelNote = "Available on Data Label page";
 }  // namespace
 
 C3DPieDataElement::C3DPieDataElement(int32_t typeId, const RelativeRectangle& relRect,
-                                     CChartNode* parent, CChart* chart)
+                                     CChartNode* parent, CChartRoot* chart)
     : CDataElement(typeId, relRect, parent, chart) {
   LinePattern = 0;
 }
@@ -102,7 +101,7 @@ int C3DPieDataElement::SliceArcPoints(int arcPointsPerTurn) const {
 }
 
 void C3DPieDataElement::BuildGeometry() {
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   CPieSeriesGroup* group = GetPieGroup();
   if (window == nullptr || group == nullptr || !HasGLRenderer()) {
     EnablePages();
@@ -343,12 +342,12 @@ int C3DPieDataElement::ApplyPropertyPage(CPropertyPage* page, int apply) {
   if (page == nullptr) return CDataElement::ApplyPropertyPage(page, apply);
   if (page == PiePage) {
     TextureId = 0;
-    if (CChartWindow* window = GetWindow()) window->SetModified(1);
+    if (IChartWindow* window = GetWindow()) window->SetModified(1);
     return ApplyPiePage(page, apply);
   }
   if (page == TexturePage && static_cast<CTexturePage*>(page)->GetData().Group) {
     TextureId = 0;
-    if (CChartWindow* window = GetWindow()) window->SetModified(1);
+    if (IChartWindow* window = GetWindow()) window->SetModified(1);
     return ApplySideTexture(page, apply);
   }
   return CDataElement::ApplyPropertyPage(page, apply);

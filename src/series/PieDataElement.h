@@ -15,7 +15,7 @@ class C3DPieDataElement : public CDataElement {
 
   // No leader-line pattern until the series element gives one.
   C3DPieDataElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                    CChart* chart);
+                    CChartRoot* chart);
   // Deletes the display lists.
   ~C3DPieDataElement() override;
 

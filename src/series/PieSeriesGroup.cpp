@@ -8,8 +8,7 @@
 #include <cstring>
 
 #include "base/Errors.h"
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "core/ClassIds.h"
 #include "model/DataSource.h"
 #include "series/PieDataElement.h"
@@ -34,7 +33,7 @@ bool ChangedNoticeably(float before, float after) { return std::fabs(after - bef
 }  // namespace
 
 CPieSeriesGroup::CPieSeriesGroup(int32_t typeId, const RelativeRectangle& relRect,
-                                 CChartNode* parent, CChart* chart)
+                                 CChartNode* parent, CChartRoot* chart)
     : CSeriesGroup(typeId, relRect, parent, chart) {
   if (DataLabelElement != nullptr) {
     DataLabelElement->SetAutoSize(0);
@@ -206,7 +205,7 @@ void CPieSeriesGroup::ResetStyle() {
 
 void CPieSeriesGroup::Render(const PixelRectangle&, const SceneRectangle&) {
   if (!IsSceneLayoutPass(*this)) return;
-  const CChartWindow* window = GetWindow();
+  const IChartWindow* window = GetWindow();
   const bool picking = window != nullptr && window->IsPicking();
 
   glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -325,7 +324,7 @@ void CPieSeriesGroup::PlaceLabel(PixelRectangle rect, double ux, double uy, int&
   dx = dy = 0;
   // Window coordinates span the whole client area (the pass's viewport may be smaller).
   int width = 0, height = 0;
-  if (CChartWindow* window = GetWindow()) {
+  if (IChartWindow* window = GetWindow()) {
     const PixelRectangle client = window->GetClientRect();
     width = client.Right - client.Left;
     height = client.Bottom - client.Top;
@@ -498,7 +497,7 @@ bool CPieSeriesGroup::IsLegendEntryEmpty(int entry) {
 // ---- Sphere pie -------------------------------------------------------------------------------
 
 CSpherePieSeriesGroup::CSpherePieSeriesGroup(int32_t typeId, const RelativeRectangle& relRect,
-                                             CChartNode* parent, CChart* chart)
+                                             CChartNode* parent, CChartRoot* chart)
     : CPieSeriesGroup(typeId, relRect, parent, chart) {
   BevelFraction = 1.0f;
 }

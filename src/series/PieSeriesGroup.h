@@ -18,7 +18,7 @@ class CPieSeriesGroup : public CSeriesGroup {
  public:
   // Also sets the data label writer to neither auto size nor centre.
   CPieSeriesGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                  CChart* chart);
+                  CChartRoot* chart);
   // Gives back the collected texture's reference.
   ~CPieSeriesGroup() override;
 
@@ -110,7 +110,7 @@ class CSpherePieSeriesGroup : public CPieSeriesGroup {
  public:
   // Fully rounded slices: BevelFraction 1.0.
   CSpherePieSeriesGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                        CChart* chart);
+                        CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
 };

@@ -7,8 +7,7 @@
 #include <cmath>
 
 #include "base/Errors.h"
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "core/FaceFill.h"
 #include "model/DataSource.h"
 #include "series/PointSeriesGroup.h"
@@ -31,7 +30,7 @@ CPointSeriesGroup* PointGroupOf(CSeriesGroup* group) {
 }  // namespace
 
 C3DPointDataElement::C3DPointDataElement(int32_t typeId, const RelativeRectangle& relRect,
-                                         CChartNode* parent, CChart* chart)
+                                         CChartNode* parent, CChartRoot* chart)
     : CDataElement(typeId, relRect, parent, chart) {}
 
 C3DPointDataElement::~C3DPointDataElement() {
@@ -131,7 +130,7 @@ void C3DPointDataElement::AddPropertyPages(CPropertySheet* sheet) {
 int C3DPointDataElement::ApplyPropertyPage(CPropertyPage* page, int apply) {
   if (page == nullptr || page != SpherePage) return CDataElement::ApplyPropertyPage(page, apply);
   TextureId = 0;
-  if (CChartWindow* window = GetWindow()) window->SetModified(1);
+  if (IChartWindow* window = GetWindow()) window->SetModified(1);
   SpherePageData data = static_cast<CSpherePage*>(page)->GetData();
   if (int code = OnApplyPage(page, &data, apply)) return code;
   SetSphereParams(data.Radius, data.Slices, data.Stacks);
@@ -149,7 +148,7 @@ void C3DPointDataElement::ReleasePropertyPages() {
 // ---- bubble -----------------------------------------------------------------------------------
 
 C3DBubbleDataElement::C3DBubbleDataElement(int32_t typeId, const RelativeRectangle& relRect,
-                                           CChartNode* parent, CChart* chart)
+                                           CChartNode* parent, CChartRoot* chart)
     : C3DPointDataElement(typeId, relRect, parent, chart) {}
 
 bool C3DBubbleDataElement::IsKindOf(int32_t classId) const {

@@ -10,7 +10,7 @@
 class C3DPointDataElement : public CDataElement {
  public:
   C3DPointDataElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                      CChart* chart);
+                      CChartRoot* chart);
   ~C3DPointDataElement() override;
 
   // SpherePageOn (not in properties-only mode), then the data element level.
@@ -39,7 +39,7 @@ class C3DPointDataElement : public CDataElement {
 class C3DBubbleDataElement : public C3DPointDataElement {
  public:
   C3DBubbleDataElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                       CChart* chart);
+                       CChartRoot* chart);
 
   int Serialize(CChartArchive& ar) override;
   bool IsKindOf(int32_t classId) const override;

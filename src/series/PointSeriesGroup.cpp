@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "base/Errors.h"
-#include "chart/Chart.h"
+#include "core/ChartContext.h"
 #include "core/ClassIds.h"
 #include "series/DataElement.h"
 #include "model/DataSource.h"
@@ -18,7 +18,7 @@
 // ---- Point ------------------------------------------------------------------------------------
 
 CPointSeriesGroup::CPointSeriesGroup(int32_t typeId, const RelativeRectangle& relRect,
-                                     CChartNode* parent, CChart* chart)
+                                     CChartNode* parent, CChartRoot* chart)
     : CSeriesGroup(typeId, relRect, parent, chart), Quadric(gluNewQuadric()) {
   if (Quadric != nullptr) {
     gluQuadricNormals(Quadric, GLU_SMOOTH);
@@ -76,7 +76,7 @@ void CPointSeriesGroup::GetSphereParams(float& sphereRadius, float& radiusFactor
 // ---- Scattered --------------------------------------------------------------------------------
 
 CScatteredSeriesGroup::CScatteredSeriesGroup(int32_t typeId, const RelativeRectangle& relRect,
-                                             CChartNode* parent, CChart* chart)
+                                             CChartNode* parent, CChartRoot* chart)
     : CPointSeriesGroup(typeId, relRect, parent, chart) {}
 
 bool CScatteredSeriesGroup::IsKindOf(int32_t classId) const {
@@ -125,7 +125,7 @@ void CScatteredSeriesGroup::LayOutPoints(CDataSource& source, bool picking) {
 // ---- Bubble -----------------------------------------------------------------------------------
 
 CBubbleSeriesGroup::CBubbleSeriesGroup(int32_t typeId, const RelativeRectangle& relRect,
-                                       CChartNode* parent, CChart* chart)
+                                       CChartNode* parent, CChartRoot* chart)
     : CPointSeriesGroup(typeId, relRect, parent, chart) {}
 
 bool CBubbleSeriesGroup::IsKindOf(int32_t classId) const {

@@ -15,7 +15,7 @@ class CPointSeriesGroup : public CSeriesGroup {
 
   // Makes the quadric shared by the group's sphere elements.
   CPointSeriesGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                    CChart* chart);
+                    CChartRoot* chart);
   ~CPointSeriesGroup() override;
 
   // SphereRadius, RadiusFactor, Slices, Stacks, then the series group level.
@@ -42,7 +42,7 @@ class CPointSeriesGroup : public CSeriesGroup {
 class CScatteredSeriesGroup : public CPointSeriesGroup {
  public:
   CScatteredSeriesGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                        CChart* chart);
+                        CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
   // The shared layout, with every point at its own X and Z values.
@@ -55,7 +55,7 @@ class CScatteredSeriesGroup : public CPointSeriesGroup {
 class CBubbleSeriesGroup : public CPointSeriesGroup {
  public:
   CBubbleSeriesGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                     CChart* chart);
+                     CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
   // MeanSize from the data, then the point family's sphere radius.

@@ -9,8 +9,7 @@
 #include <new>
 
 #include "base/Errors.h"
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "series/BarBatch.h"
 #include "series/DataElement.h"
 #include "model/DataSource.h"
@@ -35,7 +34,7 @@ CDataElement* AsDataElement(void* item) {
 }  // namespace
 
 CSeriesGroup::CSeriesGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                           CChart* chart)
+                           CChartRoot* chart)
     : CElementGroup(typeId, relRect, parent, chart),
       ElementRegistry(static_cast<size_t>(kInitialRegistryCapacity)) {
   DataLabelElement =
@@ -171,6 +170,17 @@ void CSeriesGroup::SetStackSize(uint32_t n) {
   StackSize = n;
   InvalidateElements();
 }
+
+int32_t CSeriesGroup::AxisInstanceOf(int32_t axisClass) const {
+  switch (axisClass) {
+    case kClassXAxisElement: return XAxisInstance;
+    case kClassYAxisElement: return YAxisInstance;
+    case kClassZAxisElement: return ZAxisInstance;
+    default: return -1;
+  }
+}
+
+CElement* CSeriesGroup::SeriesAxis(int32_t axisClass) { return FindAxis(axisClass); }
 
 CAxisElement* CSeriesGroup::FindAxis(int32_t typeId) {
   int32_t instance = 0;
@@ -509,13 +519,13 @@ void CSeriesGroup::EndRender() {
 }
 
 bool CSeriesGroup::CanDrawScene() const {
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   CGLRenderer* renderer = window ? window->Renderer() : nullptr;
   return renderer != nullptr && renderer->IsGLCapable();
 }
 
 bool CSeriesGroup::IsPicking() const {
-  const CChartWindow* window = GetWindow();
+  const IChartWindow* window = GetWindow();
   return window != nullptr && window->IsPicking();
 }
 
@@ -529,7 +539,7 @@ void CSeriesGroup::BeginBarBatch() {
 void CSeriesGroup::EndBarBatch() {
   if (!BarBatchActive) return;
   BarBatchActive = false;
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   BarBatch->Draw(Chart != nullptr && Chart->TexturesOff, [window]() -> uint32_t {
     const int list = window != nullptr ? window->AllocateDisplayLists(1) : 0;
     return list > 0 ? static_cast<uint32_t>(list) : 0u;

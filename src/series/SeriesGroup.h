@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ChartContext.h"
 #include "core/ElementGroup.h"
 #include "core/PointerList.h"
 
@@ -24,13 +25,13 @@ struct SeriesPointPair {
   int32_t Point = 0;
 };
 
-class CSeriesGroup : public CElementGroup {
+class CSeriesGroup : public CElementGroup, public ISeriesView {
  public:
   static constexpr int32_t kInitialRegistryCapacity = 256;
   static constexpr int32_t kRegistryGrowth = 128;
 
   CSeriesGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-               CChart* chart);
+               CChartRoot* chart);
   ~CSeriesGroup() override;
 
   int Serialize(CChartArchive& ar) override;
@@ -54,15 +55,15 @@ class CSeriesGroup : public CElementGroup {
   // Scene position of a point (stepping back over hidden points) for joining neighbours.
   virtual bool GetPointPosition(int point, int series, double& x, double& yBase, double& z,
                                 double& y);
-  virtual int GetLegendCount(int all);
+  int GetLegendCount(int all) override;
   // An entry shown after entries 0 .. GetLegendCount(1) - 1 that is not one of them (the pie's
   // collected slice); false when there is none.
-  virtual bool GetExtraLegendEntry(int& entry);
-  virtual bool GetLegendTexture(int entry, int& texture);
-  virtual bool GetLegendColor(int entry, float& r, float& g, float& b);
-  virtual bool GetLegendText(int entry, char* buffer, size_t max, int all, int forLegend);
-  virtual bool SetLegendText(int entry, const char* text, int all);
-  virtual bool IsLegendEntryEmpty(int entry);
+  bool GetExtraLegendEntry(int& entry) override;
+  bool GetLegendTexture(int entry, int& texture) override;
+  bool GetLegendColor(int entry, float& r, float& g, float& b) override;
+  bool GetLegendText(int entry, char* buffer, size_t max, int all, int forLegend) override;
+  bool SetLegendText(int entry, const char* text, int all) override;
+  bool IsLegendEntryEmpty(int entry) override;
   virtual float GetLabelHeight();
   // Pixels per scene unit across the 3D box as last laid out; 0 before any layout.
   double PixelsPerSceneUnit() const;
@@ -71,16 +72,18 @@ class CSeriesGroup : public CElementGroup {
   // The n-th non-empty series (series := its index, result 0); the series count when none.
   virtual int GetLegendEntry(int n, int& series);
 
-  CDataSource* GetDataSource() const;
+  CDataSource* GetDataSource() const override;
   void SetDataSourceId(int32_t id) { DataSourceId = id; }
   int32_t GetDataSourceId() const { return DataSourceId; }
   void SetAxisInstances(int32_t x, int32_t y, int32_t z);
   // 0 counts as 1; a change invalidates the elements' geometry.
   void SetStackSize(uint32_t n);
   uint32_t GetStackSize() const { return StackSize; }
-  bool IsInLegend() const { return InLegend != 0; }
+  bool IsInLegend() const override { return InLegend != 0; }
   // The axis (TypeId 23, 24, 25) this group is drawn against; null otherwise.
   CAxisElement* FindAxis(int32_t typeId);
+  int32_t AxisInstanceOf(int32_t axisClass) const override;
+  CElement* SeriesAxis(int32_t axisClass) override;
   CDataElement* FirstDataElement();
   CDataElement* NextDataElement();
   CDataElement* FindDataElement(int series, int point);

@@ -2,8 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "core/ClassIds.h"
 #include "series/DataElement.h"
 #include "model/DataSource.h"
@@ -14,7 +13,7 @@
 
 bool IsSceneLayoutPass(const CSeriesGroup& group) {
   if (group.Chart == nullptr || group.Chart->CurrentPass != 0) return false;
-  CChartWindow* window = group.GetWindow();
+  IChartWindow* window = group.GetWindow();
   CGLRenderer* renderer = window != nullptr ? window->Renderer() : nullptr;
   return renderer != nullptr && renderer->IsGLCapable();
 }
@@ -32,7 +31,7 @@ bool TakeBoxRectangles(CSeriesGroup& group) {
 CSeriesLayoutScope::CSeriesLayoutScope(CSeriesGroup& group, bool stretch) : Group(group) {
   if (!IsSceneLayoutPass(group)) return;
   TakeBoxRectangles(group);
-  const CChartWindow* window = group.GetWindow();
+  const IChartWindow* window = group.GetWindow();
   Picking = window != nullptr && window->IsPicking();
 
   glPushAttrib(GL_ALL_ATTRIB_BITS);

@@ -1,6 +1,6 @@
 #include "series/StockSeriesGroup.h"
 
-#include "chart/Chart.h"
+#include "core/ChartContext.h"
 #include "core/ClassIds.h"
 #include "series/DataElement.h"
 #include "model/DataSource.h"
@@ -8,7 +8,7 @@
 #include "furniture/AxisElements.h"
 
 CStockSeriesGroup::CStockSeriesGroup(int32_t typeId, const RelativeRectangle& relRect,
-                                     CChartNode* parent, CChart* chart)
+                                     CChartNode* parent, CChartRoot* chart)
     : CBarSeriesGroup(typeId, relRect, parent, chart) {}
 
 bool CStockSeriesGroup::IsKindOf(int32_t classId) const {

@@ -12,7 +12,7 @@ class CStockSeriesGroup : public CBarSeriesGroup {
   static constexpr int kSeriesPerItem = 3;
 
   CStockSeriesGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                    CChart* chart);
+                    CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
   void Render(const PixelRectangle& parentPixelRect, const SceneRectangle& parentSceneRect) override;

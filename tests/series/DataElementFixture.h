@@ -34,7 +34,7 @@ using groups_test::PointSpec;
 template <class Element>
 class Probed : public Element {
  public:
-  Probed(int32_t typeId, CChartNode* parent, CChart* chart)
+  Probed(int32_t typeId, CChartNode* parent, CChartRoot* chart)
       : Element(typeId, kWholeParent, parent, chart) {}
   int Draw(CGLRenderer* renderer) override {
     if (!this->IsWindowPicking()) {
@@ -78,7 +78,7 @@ using ProbedPie = Probed<C3DPieDataElement>;
 template <class Group>
 class WithElements : public Group {
  public:
-  WithElements(int32_t typeId, CChartNode* parent, CChart* chart)
+  WithElements(int32_t typeId, CChartNode* parent, CChartRoot* chart)
       : Group(typeId, kWholeParent, parent, chart) {}
   CChartNode* CreateObject(int32_t typeId) override {
     switch (typeId) {

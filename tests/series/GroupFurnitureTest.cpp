@@ -320,7 +320,7 @@ namespace {
 // A 3D group that makes the box elements when loading.
 class LoadingBox : public C3DGroup {
  public:
-  LoadingBox(CChartNode* parent, CChart* chart)
+  LoadingBox(CChartNode* parent, CChartRoot* chart)
       : C3DGroup(kClass3DGroup, kWholeParent, parent, chart) {}
   CChartNode* CreateObject(int32_t typeId) override {
     switch (typeId) {

@@ -38,7 +38,7 @@ constexpr int32_t kBarStyle = 8765;
 // A data element that remembers its draws.
 class TestDataElement : public CDataElement {
  public:
-  TestDataElement(int32_t typeId, CChartNode* parent, CChart* chart)
+  TestDataElement(int32_t typeId, CChartNode* parent, CChartRoot* chart)
       : CDataElement(typeId, kWholeParent, parent, chart) {}
   int Draw(CGLRenderer*) override {
     ++DrawCount;
@@ -50,7 +50,7 @@ class TestDataElement : public CDataElement {
 // The series group framework with the bar element type and a factory for test elements.
 class TestSeriesGroup : public CSeriesGroup {
  public:
-  TestSeriesGroup(int32_t typeId, CChartNode* parent, CChart* chart)
+  TestSeriesGroup(int32_t typeId, CChartNode* parent, CChartRoot* chart)
       : CSeriesGroup(typeId, kWholeParent, parent, chart) {}
   int32_t GetDataElementType() const override { return ElementType; }
   CChartNode* CreateObject(int32_t typeId) override {

@@ -30,7 +30,7 @@ using groups_test::PointSpec;
 // A data element of any TypeId (answering IsKindOf for it) that counts its draws.
 class RecordingElement : public CDataElement {
  public:
-  RecordingElement(int32_t typeId, CChartNode* parent, CChart* chart)
+  RecordingElement(int32_t typeId, CChartNode* parent, CChartRoot* chart)
       : CDataElement(typeId, kWholeParent, parent, chart) {}
   bool IsKindOf(int32_t classId) const override {
     return classId == TypeId || CDataElement::IsKindOf(classId);
@@ -45,7 +45,7 @@ class RecordingElement : public CDataElement {
 // A pie slice that counts its draws instead of drawing.
 class RecordingSlice : public C3DPieDataElement {
  public:
-  RecordingSlice(int32_t typeId, CChartNode* parent, CChart* chart)
+  RecordingSlice(int32_t typeId, CChartNode* parent, CChartRoot* chart)
       : C3DPieDataElement(typeId, kWholeParent, parent, chart) {}
   int Draw(CGLRenderer*) override {
     ++DrawCount;
@@ -59,7 +59,7 @@ class RecordingSlice : public C3DPieDataElement {
 template <class Group, bool RealElements = false>
 class Testable : public Group {
  public:
-  Testable(int32_t typeId, CChartNode* parent, CChart* chart)
+  Testable(int32_t typeId, CChartNode* parent, CChartRoot* chart)
       : Group(typeId, kWholeParent, parent, chart) {}
   CChartNode* CreateObject(int32_t typeId) override {
     if (RealElements) {
@@ -74,7 +74,7 @@ class Testable : public Group {
 
  private:
   CChartNode* RealElement(int32_t typeId) {
-    CChart* chart = this->Chart;
+    CChartRoot* chart = this->Chart;
     switch (typeId) {
       case kClass3DBarDataElement:
         return new C3DBarDataElement(typeId, kWholeParent, this, chart);
@@ -98,7 +98,7 @@ class Testable : public Group {
 
 // A testable group of any chart type; null for other TypeIds.
 template <bool RealElements = false>
-CSeriesGroup* MakeTestableGroup(int32_t typeId, CChartNode* parent, CChart* chart) {
+CSeriesGroup* MakeTestableGroup(int32_t typeId, CChartNode* parent, CChartRoot* chart) {
   switch (typeId) {
     case kClassBarSeriesGroup:
       return new Testable<CBarSeriesGroup, RealElements>(typeId, parent, chart);
