@@ -26,7 +26,7 @@
 #include "core/Element.h"
 #include "platform/wx/ChartCanvas.h"
 #include "platform/wx/MainFrame.h"
-#include "data/BarDataElement.h"
+#include "series/BarDataElement.h"
 #include "pages/PropertySheet.h"
 #include "platform/wx/WxDialogHost.h"
 #include "platform/wx/WxDialogs.h"
