@@ -25,6 +25,19 @@ constexpr const char* kPrintDocumentName = "Velmar Chart";
 // Largest off-screen picture (pixels per side, and in all).
 constexpr int kOffscreenMaxSide = 16384;
 constexpr long long kOffscreenMaxPixels = 1LL << 26;
+// Largest exported picture: beyond one surface it is drawn in tiles of at most kTileMaxSide and
+// stitched; the ceiling keeps the stitched picture's memory sane (768 MiB of RGB).
+constexpr int kPictureMaxSide = 65535;
+constexpr long long kPictureMaxPixels = 1LL << 28;
+constexpr int kTileMaxSide = 4096;
+
+// Whether a picture of width x height can be exported (within the ceiling above).
+bool IsExportableSize(long long width, long long height);
+// The largest side one off-screen surface draws: the off-screen limit, the driver's, and the
+// limit set here (tests draw small pictures in tiles with it, and may limit the viewports GL
+// gets for a tile as well; 0 removes a limit).
+int OffscreenSideLimit();
+void SetOffscreenSideLimit(int side, int viewportSide = 0);
 
 // Where printed pages go. The default sink keeps the pages of the last document in memory (the
 // headless backend, tests and the command-line renderer read them there); a desktop backend hands
@@ -116,6 +129,10 @@ class COffscreenPass {
 
   // The picture drawn by the pass, read back (bottom row first).
   bool ReadPicture(RgbImage& picture);
+  // Draws the whole picture, in tiles when it is larger than the surface, and reads it back.
+  bool DrawPicture(RgbImage& picture);
+  // Whether the pass draws its picture in tiles.
+  bool IsTiled() const { return PictureWidth > 0; }
 
   const BitmapInfoHeader& OffscreenInfo() const { return Info; }
   const COffscreenSurface* OffscreenSurface() const { return Picture.get(); }
@@ -142,6 +159,8 @@ class COffscreenPass {
   // The window's export scale while a print picture stands in for it.
   double KeptExportScale = 1.0;
   bool ExportScaleKept = false;
+  // The picture's size when it is drawn in tiles (0 when in one piece).
+  int PictureWidth = 0, PictureHeight = 0;
   bool DocumentStarted = false;
   bool PageStarted = false;
   RgbImage Page;

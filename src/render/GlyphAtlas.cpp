@@ -133,7 +133,7 @@ void CGlyphAtlas::DrawText(GLuint base, const char* text, double x, double y, do
   double wx = 0.0, wy = 0.0, wz = 0.0;
   if (!CGLRenderer::ProjectToWindow(x, y, z, wx, wy, wz)) return;
   GLint viewport[4] = {};
-  glGetIntegerv(GL_VIEWPORT, viewport);
+  CGLRenderer::GetViewport(viewport);
 
   glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT | GL_TRANSFORM_BIT |
                GL_LIST_BIT);
@@ -141,7 +141,7 @@ void CGlyphAtlas::DrawText(GLuint base, const char* text, double x, double y, do
   // that depth under this projection. The pen starts on the pixel a bitmap would start on.
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
-  glLoadIdentity();
+  CGLRenderer::LoadProjectionIdentity();
   glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], 0.0, 1.0);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();

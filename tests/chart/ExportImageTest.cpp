@@ -230,7 +230,7 @@ TEST_F(ExportTest, AFailedExportLeavesTheExistingFileAsItWas) {
   // A picture that cannot be made: the set-up fails after the file was found creatable.
   EXPECT_EQ(ExportImage(*Window, path.c_str(), 0, 0, false, 0), ERR_FAILED);
   EXPECT_EQ(GetLastErrorCode(), ERR_FAILED);
-  EXPECT_EQ(ExportImage(*Window, path.c_str(), 40000, 10, true, 0), ERR_FAILED);
+  EXPECT_EQ(ExportImage(*Window, path.c_str(), 70000, 10, true, 0), ERR_FAILED);  // beyond tiling
   const std::vector<uint8_t> after = ReadFile(path);
   EXPECT_EQ(std::string(after.begin(), after.end()), "old picture");
   EXPECT_EQ(DirectoryEntries(Dir), std::vector<std::string>{"keep.bmp"});
