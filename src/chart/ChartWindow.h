@@ -136,6 +136,8 @@ class CChartWindow : public ITextureReferences {
   // Before leaving a context that is kept for other uses (the export surface): deletes the
   // textures and display lists the window made in it. RebuildGL makes them anew on return.
   void ReleaseContextObjects() { TextureTable.DeleteContextObjects(); }
+  // The glyph atlases the window's text shares in the current context.
+  CGlyphAtlasCache& GlyphAtlases() { return TextureTable.GlyphAtlases(); }
   // A new property sheet for this window (deleted by the caller); null when it cannot be made.
   CPropertySheet* CreatePropertySheet();
 

@@ -306,7 +306,11 @@ bool COffscreenPass::BeginOffscreen(int width, int height) {
 
 void COffscreenPass::ReleaseWindowContext() {
   // Only one context may be current: an on-screen (GLX) context would make the EGL set-up fail.
-  if (IGLSurface* surface = Window.Surface()) surface->ReleaseCurrent();
+  // The window's glyph atlases are made anew when it draws again: their textures go now.
+  if (IGLSurface* surface = Window.Surface()) {
+    if (surface->IsCurrent()) Window.GlyphAtlases().Release();
+    surface->ReleaseCurrent();
+  }
 }
 
 void COffscreenPass::FreeOffscreen() {

@@ -186,3 +186,50 @@ void CGlyphAtlas::Forget() {
   TextureWidth = TextureHeight = 0;
   Cells = {};
 }
+
+// ---- The cache of a context ---------------------------------------------------------------------
+
+std::shared_ptr<const CGlyphAtlas> CGlyphAtlasCache::Find(const LogFont& request, int dotsPerInch,
+                                                          const IFontRasterizer* rasterizer,
+                                                          const IFont& font) {
+  for (const Entry& entry : Entries)
+    if (entry.Request == request && entry.DotsPerInch == dotsPerInch &&
+        entry.Rasterizer == rasterizer)
+      return entry.Atlas;
+  // Fonts that went out of use (a text fitted to a new size, a font changed) give their
+  // textures back.
+  std::erase_if(Entries, [](Entry& entry) {
+    if (entry.Atlas != nullptr && entry.Atlas.use_count() > 1) return false;
+    if (entry.Atlas != nullptr) entry.Atlas->Release();
+    return true;
+  });
+  Entry entry;
+  entry.Request = request;
+  entry.DotsPerInch = dotsPerInch;
+  entry.Rasterizer = rasterizer;
+  entry.Atlas = std::make_shared<CGlyphAtlas>();
+  if (!entry.Atlas->Build(font)) {
+    entry.Atlas->Release();
+    entry.Atlas.reset();
+  }
+  Entries.push_back(entry);
+  return entry.Atlas;
+}
+
+int CGlyphAtlasCache::Count() const {
+  int count = 0;
+  for (const Entry& entry : Entries) count += entry.Atlas != nullptr ? 1 : 0;
+  return count;
+}
+
+void CGlyphAtlasCache::Release() {
+  for (Entry& entry : Entries)
+    if (entry.Atlas != nullptr) entry.Atlas->Release();
+  Entries.clear();
+}
+
+void CGlyphAtlasCache::Forget() {
+  for (Entry& entry : Entries)
+    if (entry.Atlas != nullptr) entry.Atlas->Forget();
+  Entries.clear();
+}
