@@ -193,12 +193,12 @@ void COffscreenPass::FitToPage(int& width, int& height) const {
 int COffscreenPass::PrintDivisor() const {
   int width = 0, height = 0;
   FitToPage(width, height);
-  for (int divisor = 1; divisor <= kOffscreenMaxSide; ++divisor) {
+  // Beyond one off-screen surface the page's picture is drawn in tiles.
+  for (int divisor = 1; divisor <= kPictureMaxSide; ++divisor) {
     const long long w = width / divisor, h = height / divisor;
-    if (w <= kOffscreenMaxSide && h <= kOffscreenMaxSide && w * h <= kOffscreenMaxPixels)
-      return divisor;
+    if (w <= kPictureMaxSide && h <= kPictureMaxSide && w * h <= kPictureMaxPixels) return divisor;
   }
-  return kOffscreenMaxSide;
+  return kPictureMaxSide;
 }
 
 bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, bool forPrinter) {
@@ -208,8 +208,22 @@ bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, boo
     width /= scale;
     height /= scale;
   }
-  if (width < 1 || height < 1 || width > kOffscreenMaxSide || height > kOffscreenMaxSide ||
-      static_cast<long long>(width) * height > kOffscreenMaxPixels)
+  // A printed picture larger than one surface is drawn in tiles (an export's tiles are chosen
+  // before it comes here).
+  int surfaceWidth = width, surfaceHeight = height;
+  const long long side = OffscreenSideLimit();
+  if (forPrinter && (width > side || height > side ||
+                     static_cast<long long>(width) * height > kOffscreenMaxPixels)) {
+    if (!IsExportableSize(width, height)) return false;
+    PictureWidth = width;
+    PictureHeight = height;
+    const int tileSide = static_cast<int>(std::min<long long>(side, kTileMaxSide));
+    surfaceWidth = std::min(width, tileSide);
+    surfaceHeight = std::min(height, tileSide);
+  }
+  if (surfaceWidth < 1 || surfaceHeight < 1 || surfaceWidth > kOffscreenMaxSide ||
+      surfaceHeight > kOffscreenMaxSide ||
+      static_cast<long long>(surfaceWidth) * surfaceHeight > kOffscreenMaxPixels)
     return false;
 
   const IGLSurface* reference = forPrinter ? nullptr : Window.Surface();
@@ -244,8 +258,9 @@ bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, boo
   if (!BuildBitmapInfo(width, height, 1, bitsPerPixel, info)) return false;
   Info = info.Header;
   if (forPrinter) {
-    Picture = decltype(Picture)(new COffscreenSurface(width, height, bitsPerPixel, dotsPerInch),
-                                OffscreenSurfaceRelease{true});
+    Picture = decltype(Picture)(
+        new COffscreenSurface(surfaceWidth, surfaceHeight, bitsPerPixel, dotsPerInch),
+        OffscreenSurfaceRelease{true});
     Picture->SetSamples(samples);
     return true;
   }
@@ -407,7 +422,7 @@ bool COffscreenPass::BeginPrint(int scale) {
   if (!CreateOffscreenBitmap(0, 0, scale, true)) return false;
   ReleaseWindowContext();
   if (!renderer->SetupPixelFormat(Picture.get(), true, kBitmapPixelFormatFlags)) return false;
-  Window.SetExportSurface(Picture.get());
+  Window.SetExportSurface(Picture.get(), PictureWidth, PictureHeight);
   if (!Picture->MakeCurrent()) return false;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -443,11 +458,8 @@ int COffscreenPass::Print(int scale) {
 
   bool printed = false;
   if (BeginPrint(scale)) {
-    Window.PaintAll(nullptr);
-    glFlush();
-    glFinish();
     RgbImage picture;
-    if (ReadPicture(picture)) {
+    if (DrawPicture(picture)) {
       StretchOntoPage(picture, Window.GetPrintScale(), Page);
       printed = true;
     }

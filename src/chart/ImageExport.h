@@ -100,8 +100,8 @@ class COffscreenPass {
 
   // Prints every chart on one page: rendered at the size that fits the chosen printer's page,
   // divided by scale, and stretched by scale onto the page's top left corner. Scale 0 prints at
-  // the printer's resolution: divided only as far as the off-screen limits need (the window's
-  // print scale tells by how much). Text and lines grow with the picture as in a high-resolution
+  // the printer's resolution, in tiles beyond one off-screen surface, divided only beyond the
+  // largest picture (the window's print scale tells by how much). Text and lines grow with the picture as in a high-resolution
   // export. 0, or 1 when nothing was printed (last error 1).
   int Print(int scale);
   // Renders every chart at width x height and writes them to path (BMP, or JPEG at quality
@@ -114,7 +114,7 @@ class COffscreenPass {
   // surface's dots per inch (the window's times the scale) and widens lines to match.
   int ExportImage(const char* path, int width, int height, ExportFormat format, int qualityLoss);
 
-  // Scale 0: the smallest divisor of the page-fitted size within the off-screen limits.
+  // Scale 0: the smallest divisor of the page-fitted size within the largest picture.
   bool BeginPrint(int scale);
   int PrintDivisor() const;
   void EndPrint();
