@@ -1,7 +1,7 @@
 // What a picture export costs next to a redraw (800 x 600 default bar chart, software GL): the
 // redraw, the export pass alone (draw and read back, no file) at the window's size and at another
 // size, the export to a BMP file, and the first draw of a newly built chart. Each should stay
-// within two redraws.
+// within two redraws. And a high-resolution export at scale 1 and 4.
 #include <benchmark/benchmark.h>
 #include <GL/gl.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include "chart/ImageExport.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/OffscreenSurface.h"
+#include "render/RenderQuality.h"
 #include "render/RgbImage.h"
 
 #include "BenchScene.h"
@@ -61,9 +62,7 @@ void BM_ExportPass(benchmark::State& state) {
       state.SkipWithError("no off-screen surface");
       break;
     }
-    scene.Window->PaintAll(nullptr);
-    glFinish();
-    pass.ReadPicture(picture);
+    pass.DrawPicture(picture);
     pass.EndOffscreen();
     scene.Window->SetRenderMode(kRenderIdle);
   }
@@ -87,6 +86,37 @@ void BM_ExportBmpFile(benchmark::State& state) {
   unlink(path.c_str());
 }
 BENCHMARK(BM_ExportBmpFile)->Unit(benchmark::kMillisecond);
+
+// A high-resolution export as velmar-render makes it: the default bar chart at 800 x 600 times
+// the scale, drawn by a window off screen at the picture's size, written to a BMP or PNG file.
+// An export at scale 4 (16 times the pixels) should stay within 20 exports at scale 1.
+void BM_ExportAtScale(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  const ExportFormat format = state.range(1) != 0 ? ExportFormat::Png : ExportFormat::Bmp;
+  const int width = kWidth * scale, height = kHeight * scale;
+  Scene scene;
+  scene.Host.SetClientRect(ClientRect{0, 0, width, height});
+  scene.Surface = std::make_unique<COffscreenSurface>(width, height);
+  scene.Surface->SetSamples(CurrentRenderQuality().Multisample ? kPictureSamples : 0);
+  if (!scene.Build()) {
+    state.SkipWithError("the chart could not be built (no GL context?)");
+    return;
+  }
+  scene.Window->SetExportScale(scale);
+  const std::string path = "/tmp/velmar_bench_scale_" + std::to_string(getpid()) +
+                           (format == ExportFormat::Png ? ".png" : ".bmp");
+  for (auto _ : state) {
+    if (ExportImage(*scene.Window, path.c_str(), width, height, format, 0) != 0) {
+      state.SkipWithError("export failed");
+      break;
+    }
+  }
+  unlink(path.c_str());
+}
+BENCHMARK(BM_ExportAtScale)
+    ->ArgNames({"scale", "png"})
+    ->ArgsProduct({{1, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The first draw of a chart just built (its GL objects are made on the way); building is not timed.
 void BM_FirstDrawAfterBuild(benchmark::State& state) {

@@ -306,11 +306,11 @@ bool ParseBatchJobs(std::string_view text, std::vector<BatchJob>& jobs, std::str
     }
     const double w = std::round(static_cast<double>(width) * scale);
     const double h = std::round(static_cast<double>(height) * scale);
-    if (w < 1 || h < 1 || w > kOffscreenMaxSide || h > kOffscreenMaxSide ||
-        w * h > static_cast<double>(kOffscreenMaxPixels)) {
+    if (!IsExportableSize(static_cast<long long>(w), static_cast<long long>(h))) {
       error = where + ": the picture would be " + std::to_string(static_cast<long long>(w)) + "x" +
               std::to_string(static_cast<long long>(h)) + " pixels (at most " +
-              std::to_string(kOffscreenMaxSide) + " a side)";
+              std::to_string(kPictureMaxSide) + " a side, " + std::to_string(kPictureMaxPixels) +
+              " in all)";
       return false;
     }
     job.Width = static_cast<int>(w);

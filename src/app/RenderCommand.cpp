@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "chart/ImageExport.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/OffscreenSurface.h"
+#include "render/JpegCodec.h"
 #include "render/RenderQuality.h"
 
 namespace {
@@ -73,9 +75,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   if (x == std::string::npos) return false;
   long w = 0, h = 0;
   if (!ParseCount(text.substr(0, x), w) || !ParseCount(text.substr(x + 1), h)) return false;
-  if (w < 1 || h < 1 || w > kOffscreenMaxSide || h > kOffscreenMaxSide ||
-      static_cast<long long>(w) * h > kOffscreenMaxPixels)
-    return false;
+  if (!IsExportableSize(w, h)) return false;
   width = static_cast<int>(w);
   height = static_cast<int>(h);
   return true;
@@ -204,7 +204,8 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
       if (sizeGiven || !ParseSize(value, options.Width, options.Height)) {
         error = sizeGiven ? "--size given twice"
                           : "bad size '" + value + "' (want WxH, each 1.." +
-                                std::to_string(kOffscreenMaxSide) + ")";
+                                std::to_string(kPictureMaxSide) + ", at most " +
+                                std::to_string(kPictureMaxPixels) + " pixels in all)";
         return false;
       }
       sizeGiven = true;
@@ -327,14 +328,13 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
     return true;
   }
   if (scaleGiven) {
-    // Drawn in one piece: the picture must fit one off-screen surface.
+    // Pictures larger than one off-screen surface are drawn in tiles; the ceiling is memory's.
     const double w = std::round(options.Width * options.Scale);
     const double h = std::round(options.Height * options.Scale);
-    if (w > kOffscreenMaxSide || h > kOffscreenMaxSide ||
-        w * h > static_cast<double>(kOffscreenMaxPixels)) {
+    if (!IsExportableSize(static_cast<long long>(w), static_cast<long long>(h))) {
       error = "the picture would be " + std::to_string(static_cast<long long>(w)) + "x" +
-              std::to_string(static_cast<long long>(h)) + " pixels, more than can be drawn at once (" +
-              std::to_string(kOffscreenMaxSide) + " a side, " + std::to_string(kOffscreenMaxPixels) +
+              std::to_string(static_cast<long long>(h)) + " pixels, more than can be exported (" +
+              std::to_string(kPictureMaxSide) + " a side, " + std::to_string(kPictureMaxPixels) +
               " in all): choose a smaller --size or --scale";
       return false;
     }
@@ -352,6 +352,12 @@ bool ParseRenderArguments(const std::vector<std::string>& args, RenderOptions& o
     return false;
   }
   options.Jpeg = format == PictureFormat::Jpeg;
+  if (options.Jpeg && (options.Width > kJpegMaxSide || options.Height > kJpegMaxSide)) {
+    error = "a JPEG picture holds at most " + std::to_string(kJpegMaxSide) + " pixels a side (this one would be " +
+            std::to_string(options.Width) + "x" + std::to_string(options.Height) +
+            "): choose PNG or BMP, or a smaller --size or --scale";
+    return false;
+  }
   if (options.QualityGiven && !options.Jpeg) {
     error = "--quality applies to JPEG output only";
     return false;
@@ -419,7 +425,22 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
   SetFocusHost(&host);
   int exitCode = kRenderExitOk;
   {
-    COffscreenSurface surface(options.Width, options.Height);
+    // The window draws at the picture's size when one surface holds it, and the export then
+    // reads that surface; a larger picture is drawn in tiles by the export, laid out at its own
+    // size, and the window keeps a size that one surface holds.
+    int windowWidth = options.Width, windowHeight = options.Height;
+    const int side = OffscreenSideLimit();
+    if (windowWidth > side || windowHeight > side ||
+        static_cast<long long>(windowWidth) * windowHeight > kOffscreenMaxPixels) {
+      const double shrink = std::min({static_cast<double>(side) / windowWidth,
+                                      static_cast<double>(side) / windowHeight,
+                                      std::sqrt(static_cast<double>(kOffscreenMaxPixels) /
+                                                (static_cast<double>(windowWidth) * windowHeight)),
+                                      1.0 / options.Scale});
+      windowWidth = std::max(1, static_cast<int>(windowWidth * shrink));
+      windowHeight = std::max(1, static_cast<int>(windowHeight * shrink));
+    }
+    COffscreenSurface surface(windowWidth, windowHeight);
     // Drawn as its picture is: the export then reads this surface instead of drawing again in a
     // second one.
     surface.SetSamples(CurrentRenderQuality().Multisample ? kPictureSamples : 0);

@@ -372,7 +372,7 @@ int CChart::DrawChart(const PixelRectangle& windowRect, const DrawTarget* band) 
     auto nonNegative = [](int64_t v) {
       return static_cast<GLsizei>(std::clamp<int64_t>(v, 0, INT32_MAX));
     };
-    glScissor(std::max(clip.Left, 0), nonNegative(int64_t{height} - clip.Bottom),
+    CGLRenderer::SetScissor(std::max(clip.Left, 0), nonNegative(int64_t{height} - clip.Bottom),
               nonNegative(int64_t{clip.Right} - clip.Left),
               nonNegative(int64_t{clip.Bottom} - clip.Top));
   }

@@ -188,7 +188,20 @@ CPropertySheet* CChartWindow::CreatePropertySheet() {
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
+PixelRectangle CChartWindow::ExportPictureRect() const {
+  if (RenderMode < kRenderExport || RenderMode > kRenderPrint || ExportSurface == nullptr)
+    return PixelRectangle{};
+  if (ExportPictureWidth > 0 && ExportPictureHeight > 0)
+    return PixelRectangle{0, 0, ExportPictureWidth, ExportPictureHeight};
+  return PixelRectangle{0, 0, ExportSurface->Width(), ExportSurface->Height()};
+}
+
 PixelRectangle CChartWindow::GetClientRect() {
+  // A picture drawn in tiles is laid out as a whole, not in the window's size.
+  if (ExportPictureWidth > 0 && ExportPictureHeight > 0) {
+    const PixelRectangle picture = ExportPictureRect();
+    if (picture.Right > 0) return picture;
+  }
   if (SurfacePtr != nullptr)
     ClientRect = PixelRectangle{0, 0, SurfacePtr->Width(), SurfacePtr->Height()};
   else if (HostPtr != nullptr)
@@ -219,7 +232,7 @@ void CChartWindow::RepaintAll() {
 int CChartWindow::DrawChartOf(CChart* chart, const DrawTarget* band) {
   PixelRectangle rect;
   if (RenderMode >= kRenderExport && RenderMode <= kRenderPrint && ExportSurface != nullptr)
-    rect = PixelRectangle{0, 0, ExportSurface->Width(), ExportSurface->Height()};
+    rect = ExportPictureRect();
   else
     rect = GetClientRect();
   if (chart != nullptr) {

@@ -130,6 +130,8 @@ class CChartWindow : public IChartWindow {
   // Before leaving a context that is kept for other uses (the export surface): deletes the
   // textures and display lists the window made in it. RebuildGL makes them anew on return.
   void ReleaseContextObjects() { TextureTable.DeleteContextObjects(); }
+  // The glyph atlases the window's text shares in the current context.
+  CGlyphAtlasCache& GlyphAtlases() override { return TextureTable.GlyphAtlases(); }
   // A new property sheet for this window (deleted by the caller); null when it cannot be made.
   CPropertySheet* CreatePropertySheet() override;
   // Printing and picture export: one off-screen pass of the window each (chart/ImageExport).
@@ -202,8 +204,16 @@ class CChartWindow : public IChartWindow {
   // The surface to draw into: the window's in painting and picking modes (or when asked for
   // explicitly), the export surface in modes 3 to 5, none at rest.
   IGLSurface* DrawSurface(bool window = false) const override;
-  // The surface that modes 3 to 5 draw into (export and printing); not owned.
-  void SetExportSurface(IGLSurface* surface) { ExportSurface = surface; }
+  // The surface that modes 3 to 5 draw into (export and printing); not owned. A picture drawn in
+  // tiles is larger than the surface: pictureWidth x pictureHeight (0: the surface's size) is
+  // what the charts are laid out in, and what the client rectangle is while they are drawn.
+  void SetExportSurface(IGLSurface* surface, int pictureWidth = 0, int pictureHeight = 0) {
+    ExportSurface = surface;
+    ExportPictureWidth = pictureWidth;
+    ExportPictureHeight = pictureHeight;
+  }
+  // The size of the picture that modes 3 to 5 draw (0 x 0 at rest).
+  PixelRectangle ExportPictureRect() const;
 
   // Template files (.kpx). Saves (storing 1) or opens (storing 0) a template; a null path asks
   // for one with a file dialog, a name without a directory is taken from the templates directory.
@@ -261,6 +271,7 @@ class CChartWindow : public IChartWindow {
   IGLSurface* SurfacePtr = nullptr;
   IWindowHost* HostPtr = nullptr;
   IGLSurface* ExportSurface = nullptr;
+  int ExportPictureWidth = 0, ExportPictureHeight = 0;
   CGLRenderer* RendererPtr = nullptr;
   std::unique_ptr<CGLRenderer> OwnedRenderer;
   int PrintScale = 1;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "base/Errors.h"
@@ -73,6 +74,9 @@ COffscreenSurface* KeptExportSurface(int bitsPerPixel) {
   return g_keptSurface;
 }
 
+int g_sideLimit = 0;
+int g_viewportLimit = 0;
+
 int ClampToInt(__int128 value) {
   if (value > INT_MAX) return INT_MAX;
   if (value < 0) return 0;
@@ -80,6 +84,23 @@ int ClampToInt(__int128 value) {
 }
 
 }  // namespace
+
+bool IsExportableSize(long long width, long long height) {
+  return width >= 1 && height >= 1 && width <= kPictureMaxSide && height <= kPictureMaxSide &&
+         width * height <= kPictureMaxPixels;
+}
+
+int OffscreenSideLimit() {
+  int side = kOffscreenMaxSide;
+  if (COffscreenSurface::DriverMaxSide() > 0) side = std::min(side, COffscreenSurface::DriverMaxSide());
+  if (g_sideLimit > 0) side = std::min(side, g_sideLimit);
+  return side;
+}
+
+void SetOffscreenSideLimit(int side, int viewportSide) {
+  g_sideLimit = side > 0 ? side : 0;
+  g_viewportLimit = viewportSide > 0 ? viewportSide : 0;
+}
 
 // ---- Print sinks --------------------------------------------------------------------------------
 
@@ -172,12 +193,12 @@ void COffscreenPass::FitToPage(int& width, int& height) const {
 int COffscreenPass::PrintDivisor() const {
   int width = 0, height = 0;
   FitToPage(width, height);
-  for (int divisor = 1; divisor <= kOffscreenMaxSide; ++divisor) {
+  // Beyond one off-screen surface the page's picture is drawn in tiles.
+  for (int divisor = 1; divisor <= kPictureMaxSide; ++divisor) {
     const long long w = width / divisor, h = height / divisor;
-    if (w <= kOffscreenMaxSide && h <= kOffscreenMaxSide && w * h <= kOffscreenMaxPixels)
-      return divisor;
+    if (w <= kPictureMaxSide && h <= kPictureMaxSide && w * h <= kPictureMaxPixels) return divisor;
   }
-  return kOffscreenMaxSide;
+  return kPictureMaxSide;
 }
 
 bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, bool forPrinter) {
@@ -187,8 +208,22 @@ bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, boo
     width /= scale;
     height /= scale;
   }
-  if (width < 1 || height < 1 || width > kOffscreenMaxSide || height > kOffscreenMaxSide ||
-      static_cast<long long>(width) * height > kOffscreenMaxPixels)
+  // A printed picture larger than one surface is drawn in tiles (an export's tiles are chosen
+  // before it comes here).
+  int surfaceWidth = width, surfaceHeight = height;
+  const long long side = OffscreenSideLimit();
+  if (forPrinter && (width > side || height > side ||
+                     static_cast<long long>(width) * height > kOffscreenMaxPixels)) {
+    if (!IsExportableSize(width, height)) return false;
+    PictureWidth = width;
+    PictureHeight = height;
+    const int tileSide = static_cast<int>(std::min<long long>(side, kTileMaxSide));
+    surfaceWidth = std::min(width, tileSide);
+    surfaceHeight = std::min(height, tileSide);
+  }
+  if (surfaceWidth < 1 || surfaceHeight < 1 || surfaceWidth > kOffscreenMaxSide ||
+      surfaceHeight > kOffscreenMaxSide ||
+      static_cast<long long>(surfaceWidth) * surfaceHeight > kOffscreenMaxPixels)
     return false;
 
   const IGLSurface* reference = forPrinter ? nullptr : Window.Surface();
@@ -223,8 +258,9 @@ bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, boo
   if (!BuildBitmapInfo(width, height, 1, bitsPerPixel, info)) return false;
   Info = info.Header;
   if (forPrinter) {
-    Picture = decltype(Picture)(new COffscreenSurface(width, height, bitsPerPixel, dotsPerInch),
-                                OffscreenSurfaceRelease{true});
+    Picture = decltype(Picture)(
+        new COffscreenSurface(surfaceWidth, surfaceHeight, bitsPerPixel, dotsPerInch),
+        OffscreenSurfaceRelease{true});
     Picture->SetSamples(samples);
     return true;
   }
@@ -255,6 +291,17 @@ bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, boo
 bool COffscreenPass::BeginOffscreen(int width, int height) {
   CGLRenderer* renderer = Window.Renderer();
   if (renderer == nullptr || !renderer->IsGLCapable()) return false;
+  PictureWidth = PictureHeight = 0;
+  const long long side = OffscreenSideLimit();
+  if (width > side || height > side || static_cast<long long>(width) * height > kOffscreenMaxPixels) {
+    // Larger than one surface: drawn in tiles of the largest size that one draws.
+    if (!IsExportableSize(width, height)) return false;
+    PictureWidth = width;
+    PictureHeight = height;
+    const int tileSide = static_cast<int>(std::min<long long>(side, kTileMaxSide));
+    width = std::min(width, tileSide);
+    height = std::min(height, tileSide);
+  }
   if (!CreateOffscreenBitmap(width, height, 0, false)) return false;
   if (InWindowSurface) {
     Window.SetExportSurface(Picture.get());
@@ -264,7 +311,7 @@ bool COffscreenPass::BeginOffscreen(int width, int height) {
   if (!Picture->HasContext() &&
       !renderer->SetupPixelFormat(Picture.get(), false, kBitmapPixelFormatFlags))
     return false;
-  Window.SetExportSurface(Picture.get());
+  Window.SetExportSurface(Picture.get(), PictureWidth, PictureHeight);
   if (!Picture->MakeCurrent()) return false;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -274,13 +321,18 @@ bool COffscreenPass::BeginOffscreen(int width, int height) {
 
 void COffscreenPass::ReleaseWindowContext() {
   // Only one context may be current: an on-screen (GLX) context would make the EGL set-up fail.
-  if (IGLSurface* surface = Window.Surface()) surface->ReleaseCurrent();
+  // The window's glyph atlases are made anew when it draws again: their textures go now.
+  if (IGLSurface* surface = Window.Surface()) {
+    if (surface->IsCurrent()) Window.GlyphAtlases().Release();
+    surface->ReleaseCurrent();
+  }
 }
 
 void COffscreenPass::FreeOffscreen() {
   if (ExportScaleKept) Window.SetExportScale(KeptExportScale);
   ExportScaleKept = false;
   Window.SetExportSurface(nullptr);
+  PictureWidth = PictureHeight = 0;
   if (OnKeptSurface && Picture != nullptr && Picture->IsCurrent()) {
     // The kept surface serves the next export, of any window: nothing of this one stays in it,
     // and like a surface of its own it is left not current.
@@ -312,6 +364,45 @@ bool COffscreenPass::ReadPicture(RgbImage& picture) {
   return true;
 }
 
+bool COffscreenPass::DrawPicture(RgbImage& picture) {
+  picture = RgbImage{};
+  if (!Picture) return false;
+  if (!IsTiled()) {
+    Window.PaintAll(nullptr);
+    glFinish();
+    return ReadPicture(picture);
+  }
+  try {
+    picture.Pixels.assign(static_cast<size_t>(PictureWidth) * PictureHeight * 3, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  picture.Width = PictureWidth;
+  picture.Height = PictureHeight;
+  const int tileWidth = Picture->Width(), tileHeight = Picture->Height();
+  const size_t pictureRow = static_cast<size_t>(PictureWidth) * 3;
+  bool drawn = true;
+  std::vector<uint8_t> tilePixels;
+  for (int bottom = 0; drawn && bottom < PictureHeight; bottom += tileHeight) {
+    for (int left = 0; drawn && left < PictureWidth; left += tileWidth) {
+      const PictureTile tile{left, bottom, tileWidth, tileHeight, g_viewportLimit};
+      CGLRenderer::SetPictureTile(&tile);
+      Window.PaintAll(nullptr);
+      glFinish();
+      const int width = std::min(tileWidth, PictureWidth - left);
+      const int height = std::min(tileHeight, PictureHeight - bottom);
+      drawn = Picture->ReadPixels(0, 0, width, height, tilePixels);
+      for (int row = 0; drawn && row < height; ++row)
+        std::memcpy(picture.Pixels.data() + (bottom + row) * pictureRow + static_cast<size_t>(left) * 3,
+                    tilePixels.data() + static_cast<size_t>(row) * width * 3,
+                    static_cast<size_t>(width) * 3);
+    }
+  }
+  CGLRenderer::SetPictureTile(nullptr);
+  if (!drawn) picture = RgbImage{};
+  return drawn;
+}
+
 bool COffscreenPass::BeginPrint(int scale) {
   PrinterChosen = false;
   PrinterTarget printer;
@@ -331,7 +422,7 @@ bool COffscreenPass::BeginPrint(int scale) {
   if (!CreateOffscreenBitmap(0, 0, scale, true)) return false;
   ReleaseWindowContext();
   if (!renderer->SetupPixelFormat(Picture.get(), true, kBitmapPixelFormatFlags)) return false;
-  Window.SetExportSurface(Picture.get());
+  Window.SetExportSurface(Picture.get(), PictureWidth, PictureHeight);
   if (!Picture->MakeCurrent()) return false;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -367,11 +458,8 @@ int COffscreenPass::Print(int scale) {
 
   bool printed = false;
   if (BeginPrint(scale)) {
-    Window.PaintAll(nullptr);
-    glFlush();
-    glFinish();
     RgbImage picture;
-    if (ReadPicture(picture)) {
+    if (DrawPicture(picture)) {
       StretchOntoPage(picture, Window.GetPrintScale(), Page);
       printed = true;
     }
@@ -408,10 +496,8 @@ int COffscreenPass::ExportImage(const char* path, int width, int height, ExportF
 
   int result = ERR_SUCCESS;
   if (BeginOffscreen(width, height)) {
-    Window.PaintAll(nullptr);
-    glFinish();
     RgbImage picture;
-    if (!ReadPicture(picture)) {
+    if (!DrawPicture(picture)) {
       result = SetLastErrorCode(ERR_FAILED);
     } else if (format == ExportFormat::Jpeg) {
       CJpegCodec codec;

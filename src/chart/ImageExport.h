@@ -23,6 +23,19 @@ constexpr const char* kPrintDocumentName = "Velmar Chart";
 // Largest off-screen picture (pixels per side, and in all).
 constexpr int kOffscreenMaxSide = 16384;
 constexpr long long kOffscreenMaxPixels = 1LL << 26;
+// Largest exported picture: beyond one surface it is drawn in tiles of at most kTileMaxSide and
+// stitched; the ceiling keeps the stitched picture's memory sane (768 MiB of RGB).
+constexpr int kPictureMaxSide = 65535;
+constexpr long long kPictureMaxPixels = 1LL << 28;
+constexpr int kTileMaxSide = 4096;
+
+// Whether a picture of width x height can be exported (within the ceiling above).
+bool IsExportableSize(long long width, long long height);
+// The largest side one off-screen surface draws: the off-screen limit, the driver's, and the
+// limit set here (tests draw small pictures in tiles with it, and may limit the viewports GL
+// gets for a tile as well; 0 removes a limit).
+int OffscreenSideLimit();
+void SetOffscreenSideLimit(int side, int viewportSide = 0);
 
 // Where printed pages go. The default sink keeps the pages of the last document in memory (the
 // headless backend, tests and the command-line renderer read them there); a desktop backend hands
@@ -85,8 +98,8 @@ class COffscreenPass {
 
   // Prints every chart on one page: rendered at the size that fits the chosen printer's page,
   // divided by scale, and stretched by scale onto the page's top left corner. Scale 0 prints at
-  // the printer's resolution: divided only as far as the off-screen limits need (the window's
-  // print scale tells by how much). Text and lines grow with the picture as in a high-resolution
+  // the printer's resolution, in tiles beyond one off-screen surface, divided only beyond the
+  // largest picture (the window's print scale tells by how much). Text and lines grow with the picture as in a high-resolution
   // export. 0, or 1 when nothing was printed (last error 1).
   int Print(int scale);
   // Renders every chart at width x height and writes them to path (BMP, or JPEG at quality
@@ -99,7 +112,7 @@ class COffscreenPass {
   // surface's dots per inch (the window's times the scale) and widens lines to match.
   int ExportImage(const char* path, int width, int height, ExportFormat format, int qualityLoss);
 
-  // Scale 0: the smallest divisor of the page-fitted size within the off-screen limits.
+  // Scale 0: the smallest divisor of the page-fitted size within the largest picture.
   bool BeginPrint(int scale);
   int PrintDivisor() const;
   void EndPrint();
@@ -114,6 +127,10 @@ class COffscreenPass {
 
   // The picture drawn by the pass, read back (bottom row first).
   bool ReadPicture(RgbImage& picture);
+  // Draws the whole picture, in tiles when it is larger than the surface, and reads it back.
+  bool DrawPicture(RgbImage& picture);
+  // Whether the pass draws its picture in tiles.
+  bool IsTiled() const { return PictureWidth > 0; }
 
   const BitmapInfoHeader& OffscreenInfo() const { return Info; }
   const COffscreenSurface* OffscreenSurface() const { return Picture.get(); }
@@ -140,6 +157,8 @@ class COffscreenPass {
   // The window's export scale while a print picture stands in for it.
   double KeptExportScale = 1.0;
   bool ExportScaleKept = false;
+  // The picture's size when it is drawn in tiles (0 when in one piece).
+  int PictureWidth = 0, PictureHeight = 0;
   bool DocumentStarted = false;
   bool PageStarted = false;
   RgbImage Page;

@@ -167,6 +167,8 @@ int CTextureTable::ReferenceCount(int id) const {
 }
 
 void CTextureTable::ReuploadTextures() {
+  // Atlases are made again in the new context when text asks for them.
+  Atlases.Forget();
   if (!GlCapable()) return;
   // Names are generated in increasing order until each stored id has been handed out, so that
   // later generations do not collide with the ids the elements hold; the names generated on the
@@ -216,6 +218,7 @@ int CTextureTable::AllocateDisplayLists(int n) {
 
 void CTextureTable::DeleteContextObjects() {
   if (!GlCapable()) return;
+  Atlases.Release();
   for (Entry& entry : Entries) {
     if (entry.GlId == 0) continue;
     GLuint id = entry.GlId;

@@ -1,6 +1,6 @@
 // The chart window's shared textures: 64 entries, each a picture file name, a reference count, a
 // GL texture name and the decoded picture (kept for re-uploading into a new GL context), plus the
-// window's display-list allocator.
+// window's display-list allocator and its glyph atlases.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "render/GlyphAtlas.h"
 #include "render/RgbImage.h"
 
 class CGLRenderer;
@@ -43,10 +44,14 @@ class CTextureTable {
   // (the ids stay as they are): for a context that outlives its use by this window.
   void DeleteContextObjects();
 
+  // The glyph atlases the window's text elements share in the current context.
+  CGlyphAtlasCache& GlyphAtlases() { return Atlases; }
+
   // Inspection for callers that need it (texture page, tests).
   int ReferenceCount(int id) const;
 
  private:
+  CGlyphAtlasCache Atlases;
   struct Entry {
     int RefCount = 0;
     unsigned GlId = 0;

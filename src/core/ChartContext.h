@@ -15,6 +15,7 @@
 #include "render/GLRenderer.h"
 
 class CDataSource;
+class CGlyphAtlasCache;
 class CElement;
 class CPropertySheet;
 class IGLSurface;
@@ -65,6 +66,8 @@ class IChartWindow : public ITextureReferences {
   virtual int ReleaseTextureRef(int id, int count) = 0;
   virtual bool GetTextureSize(int id, int& width, int& height) const = 0;
   virtual const std::string& TexturesDirectory() const = 0;
+  // The glyph atlases that text of one font and size shares in the current context.
+  virtual CGlyphAtlasCache& GlyphAtlases() = 0;
   virtual int AllocateDisplayLists(int n) = 0;
 
   virtual void SetModified(int modified) = 0;

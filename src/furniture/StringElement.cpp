@@ -216,8 +216,8 @@ void CStringElement::DeleteLists() {
   // Ids handed out without GL are counter values, not lists.
   if (renderer != nullptr && renderer->IsGLCapable()) {
     glDeleteLists(static_cast<GLuint>(ListBase), ListCount);
-    Atlas.Release();
   }
+  Atlas.reset();
   ListBase = 0;
 }
 
@@ -237,7 +237,7 @@ void CStringElement::FreeLists() {
 void CStringElement::RecreateResources() {
   // The lists of the old context are gone with it; never delete ids of the new one.
   ClearBuiltChars();
-  Atlas.Forget();
+  Atlas.reset();
   ListBase = 0;
   AllocateLists();
 }
@@ -266,12 +266,14 @@ void CStringElement::EnsureGlyphLists(const char* text) {
     // Every glyph of the font at once; a font change clears the characters built, so all are
     // built again from the new atlas.
     AtlasTried = true;
+    Atlas.reset();
     const IFont* font = CurrentRenderQuality().SmoothText ? PixelFont() : nullptr;
-    UseAtlas = font != nullptr && Atlas.Build(*font);
-    if (!UseAtlas) Atlas.Release();
+    Atlas = font != nullptr ? window->GlyphAtlases().Find(KeptRequest, KeptDotsPerInch,
+                                                          KeptRasterizer, *font)
+                            : nullptr;
   }
-  if (UseAtlas) {
-    Atlas.CompileLists(static_cast<GLuint>(ListBase),
+  if (Atlas != nullptr) {
+    Atlas->CompileLists(static_cast<GLuint>(ListBase),
                        reinterpret_cast<const unsigned char*>(collected.data()),
                        static_cast<int>(collected.size()));
     return;
@@ -374,9 +376,9 @@ void CStringElement::DrawTextRaw(CGLRenderer* scene, double x, double y, double 
 
 void CStringElement::DrawGlyphRun(const char* text, double x, double y, double z) {
   if (ListBase == 0) return;
-  if (UseAtlas) {
+  if (Atlas != nullptr) {
     const IChartWindow* window = GetWindow();
-    Atlas.DrawText(static_cast<GLuint>(ListBase), text, x, y, z, window && window->IsPicking());
+    Atlas->DrawText(static_cast<GLuint>(ListBase), text, x, y, z, window && window->IsPicking());
   } else if (CGLRenderer::SetRasterPos(x, y, z)) {
     CGLRenderer::CallTextLists(static_cast<GLuint>(ListBase), text);
   }

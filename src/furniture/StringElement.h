@@ -164,9 +164,8 @@ class CStringElement : public CElement {
   std::string BuiltChars;
   // The glyphs of the current font; tried once per font (a font too large for any texture is
   // drawn as bitmaps).
-  CGlyphAtlas Atlas;
+  std::shared_ptr<const CGlyphAtlas> Atlas;  // shared with the window's text of the same font
   bool AtlasTried = false;
-  bool UseAtlas = false;
   std::string PendingPageTitle;
   bool StringPageIsList = false;
 };

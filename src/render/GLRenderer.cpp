@@ -67,10 +67,121 @@ void CGLRenderer::SetLight(GLenum light, const float* ambient, const float* diff
   glEnable(light);
 }
 
+namespace {
+
+// The tile being drawn, and what the chart code is shown instead of GL's viewport and projection.
+struct TileState {
+  bool Active = false;
+  PictureTile Tile;
+  GLint PictureViewport[4] = {};
+  // Column-major; maps the picture viewport's device coordinates onto GL's viewport's.
+  double Map[16] = {};
+  bool MapIsIdentity = true;
+  // The projection as the whole picture has it, and as GL has it for the tile (SetupView's).
+  double PictureProjection[16] = {};
+  double TileProjection[16] = {};
+  bool HaveProjections = false;
+};
+TileState g_tile;
+
+void IdentityMatrix(double m[16]) {
+  for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0 : 0.0;
+}
+
+}  // namespace
+
+void CGLRenderer::SetPictureTile(const PictureTile* tile) {
+  g_tile = TileState{};
+  if (tile == nullptr) return;
+  g_tile.Active = true;
+  g_tile.Tile = *tile;
+  IdentityMatrix(g_tile.Map);
+}
+
+bool CGLRenderer::IsTiling() { return g_tile.Active; }
+
+void CGLRenderer::GetViewport(GLint viewport[4]) {
+  if (!g_tile.Active) {
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return;
+  }
+  for (int i = 0; i < 4; ++i) viewport[i] = g_tile.PictureViewport[i];
+}
+
+void CGLRenderer::GetProjectionMatrix(double matrix[16]) {
+  glGetDoublev(GL_PROJECTION_MATRIX, matrix);
+  if (!g_tile.Active || g_tile.MapIsIdentity) return;
+  // SetupView's projection is given back exactly as the picture drawn in one piece has it (GL
+  // keeps single precision: undoing the mapping would not give the same bits).
+  if (g_tile.HaveProjections && std::equal(matrix, matrix + 16, g_tile.TileProjection)) {
+    std::copy(g_tile.PictureProjection, g_tile.PictureProjection + 16, matrix);
+    return;
+  }
+  const double* map = g_tile.Map;
+  for (int column = 0; column < 4; ++column) {
+    double* c = matrix + column * 4;
+    c[0] = (c[0] - map[12] * c[3]) / map[0];
+    c[1] = (c[1] - map[13] * c[3]) / map[5];
+  }
+}
+
+void CGLRenderer::LoadProjectionIdentity() {
+  glLoadIdentity();
+  if (g_tile.Active && !g_tile.MapIsIdentity) glMultMatrixd(g_tile.Map);
+}
+
+void CGLRenderer::SetScissor(int x, int y, int width, int height) {
+  if (g_tile.Active) {
+    x -= g_tile.Tile.Left;
+    y -= g_tile.Tile.Bottom;
+  }
+  glScissor(x, y, width, height);
+}
+
 void CGLRenderer::SetViewport(const WindowRect& view) {
   const int width = view.right - view.left;
   const int height = view.bottom - view.top;
-  glViewport(view.left, view.top, width, height);
+  if (!g_tile.Active) {
+    glViewport(view.left, view.top, width, height);
+  } else {
+    const PictureTile& tile = g_tile.Tile;
+    g_tile.PictureViewport[0] = view.left;
+    g_tile.PictureViewport[1] = view.top;
+    g_tile.PictureViewport[2] = width;
+    g_tile.PictureViewport[3] = height;
+    // GL gets the picture's own viewport moved onto the tile when it takes one that large; else
+    // the tile with as wide a margin as it takes, so that geometry is clipped away from the
+    // tile's edges (wide lines, stipples and points near an edge come out as in one piece).
+    GLint largest[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+    if (tile.MaxViewportSide > 0)
+      for (GLint& most : largest) most = std::min<GLint>(most, tile.MaxViewportSide);
+    auto place = [](int start, int size, int tileStart, int tileSize, int most, int& glStart,
+                    int& glSize) {
+      if (size <= most || most < tileSize) {
+        glStart = start - tileStart;
+        glSize = size;
+      } else {
+        const int margin = (most - tileSize) / 2;
+        glStart = -margin;
+        glSize = tileSize + 2 * margin;
+      }
+    };
+    int x = 0, y = 0, w = 0, h = 0;
+    place(view.left, width, tile.Left, tile.Width, largest[0], x, w);
+    place(view.top, height, tile.Bottom, tile.Height, largest[1], y, h);
+    glViewport(x, y, w, h);
+    IdentityMatrix(g_tile.Map);
+    if (w > 0 && h > 0) {
+      g_tile.Map[0] = static_cast<double>(width) / w;
+      g_tile.Map[5] = static_cast<double>(height) / h;
+      g_tile.Map[12] = (2.0 * (view.left - (x + tile.Left)) + width) / w - 1.0;
+      g_tile.Map[13] = (2.0 * (view.top - (y + tile.Bottom)) + height) / h - 1.0;
+    }
+    g_tile.MapIsIdentity = g_tile.Map[0] == 1.0 && g_tile.Map[5] == 1.0 &&
+                           g_tile.Map[12] == 0.0 && g_tile.Map[13] == 0.0;
+    g_tile.HaveProjections = false;
+  }
   // An empty rectangle would make the aspect infinite and poison the projection.
   Aspect = height != 0 ? static_cast<float>(static_cast<double>(width) / height) : 1.0f;
 }
@@ -89,14 +200,21 @@ void CGLRenderer::SetupView(const WindowRect& view, const ProjectionParams& para
   glLoadIdentity();
   SetViewport(view);
   SetProjection(params);
+  if (g_tile.Active && !g_tile.MapIsIdentity) {
+    glGetDoublev(GL_PROJECTION_MATRIX, g_tile.PictureProjection);
+    glLoadMatrixd(g_tile.Map);
+    glMultMatrixd(g_tile.PictureProjection);
+    glGetDoublev(GL_PROJECTION_MATRIX, g_tile.TileProjection);
+    g_tile.HaveProjections = true;
+  }
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
 
 void CGLRenderer::CaptureMatrices() {
   glGetDoublev(GL_MODELVIEW_MATRIX, ModelViewMatrix);
-  glGetDoublev(GL_PROJECTION_MATRIX, ProjectionMatrix);
-  glGetIntegerv(GL_VIEWPORT, Viewport);
+  GetProjectionMatrix(ProjectionMatrix);
+  GetViewport(Viewport);
 }
 
 bool CGLRenderer::UnprojectRect(const WindowRect& view, double out[4]) {
@@ -221,8 +339,8 @@ bool CGLRenderer::ProjectToWindow(double x, double y, double z, double& wx, doub
   GLdouble modelView[16], projection[16];
   GLint viewport[4];
   glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-  glGetDoublev(GL_PROJECTION_MATRIX, projection);
-  glGetIntegerv(GL_VIEWPORT, viewport);
+  GetProjectionMatrix(projection);
+  GetViewport(viewport);
   const double point[4] = {x, y, z, 1.0};
   double eye[4], clip[4];
   for (int row = 0; row < 4; ++row) {
@@ -246,17 +364,31 @@ bool CGLRenderer::ProjectToWindow(double x, double y, double z, double& wx, doub
 
 bool CGLRenderer::SetRasterPos(double x, double y, double z) {
   GLint viewport[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
+  GetViewport(viewport);
   double wx = 0.0, wy = 0.0, wz = 0.0;
   if (!ProjectToWindow(x, y, z, wx, wy, wz) || viewport[2] <= 0 || viewport[3] <= 0) {
     glRasterPos3d(x, y, z);  // invalid: nothing is drawn from it
     return false;
   }
   const double nz = wz * 2.0 - 1.0;
-  const double left = viewport[0], right = viewport[0] + viewport[2];
-  const double bottom = viewport[1], top = viewport[1] + viewport[3];
+  double left = viewport[0], right = viewport[0] + viewport[2];
+  double bottom = viewport[1], top = viewport[1] + viewport[3];
+  if (g_tile.Active) {
+    // A raster position is valid only inside GL's viewport: the tile's part of the picture.
+    GLint tileView[4];
+    glGetIntegerv(GL_VIEWPORT, tileView);
+    left = std::max(left, static_cast<double>(tileView[0] + g_tile.Tile.Left));
+    right = std::min(right, static_cast<double>(tileView[0] + tileView[2] + g_tile.Tile.Left));
+    bottom = std::max(bottom, static_cast<double>(tileView[1] + g_tile.Tile.Bottom));
+    top = std::min(top, static_cast<double>(tileView[1] + tileView[3] + g_tile.Tile.Bottom));
+    if (right - left < 1.0 || top - bottom < 1.0) {
+      glRasterPos3d(x, y, z);
+      return false;
+    }
+  }
   // Inside the viewport by a pixel: the plain call, exactly as before.
-  if (wx >= left + 1.0 && wx <= right - 1.0 && wy >= bottom + 1.0 && wy <= top - 1.0) {
+  if (!g_tile.Active && wx >= left + 1.0 && wx <= right - 1.0 && wy >= bottom + 1.0 &&
+      wy <= top - 1.0) {
     glRasterPos3d(x, y, z);
     return true;
   }
@@ -269,12 +401,12 @@ bool CGLRenderer::SetRasterPos(double x, double y, double z) {
   glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
-  glLoadIdentity();
+  LoadProjectionIdentity();
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  glRasterPos3d((anchorX - left) * 2.0 / viewport[2] - 1.0, (anchorY - bottom) * 2.0 / viewport[3] - 1.0,
-                nz);
+  glRasterPos3d((anchorX - viewport[0]) * 2.0 / viewport[2] - 1.0,
+                (anchorY - viewport[1]) * 2.0 / viewport[3] - 1.0, nz);
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();

@@ -44,6 +44,16 @@ struct ProjectionParams {
   int32_t Perspective = 0;  // non-zero: perspective projection
 };
 
+// A picture larger than one surface is drawn in tiles: the whole scene is drawn once per tile
+// into a surface that holds that part of the picture. While a tile is set, the chart code sees
+// the whole picture: viewports are given, and viewport and projection read back, in the
+// picture's pixels (GetViewport, GetProjectionMatrix), and only GL sees the tile's.
+struct PictureTile {
+  int Left = 0, Bottom = 0;   // the surface's lower-left pixel in the picture (y upward)
+  int Width = 0, Height = 0;  // of the surface
+  int MaxViewportSide = 0;    // the largest viewport to give GL; 0: GL's own limit
+};
+
 // View rectangles are WindowRect values holding x0, y0, x1, y1 (in left, top, right, bottom) in
 // window pixels with y counted upward from the bottom of the window.
 class CGLRenderer : public CRenderer {
@@ -93,6 +103,18 @@ class CGLRenderer : public CRenderer {
   // as GL computes them for a raster position. False when the point is behind the viewer, beyond
   // the near or far plane or far off any surface.
   static bool ProjectToWindow(double x, double y, double z, double& wx, double& wy, double& wz);
+
+  // Null ends tiling. The viewport must be set anew (SetupView) after a tile is set.
+  static void SetPictureTile(const PictureTile* tile);
+  static bool IsTiling();
+  // The viewport and projection as the whole picture has them (GL's own without a tile).
+  static void GetViewport(GLint viewport[4]);
+  static void GetProjectionMatrix(double matrix[16]);
+  // Replaces the projection by what stands for the identity in the picture's window pixels:
+  // the identity, or while tiling the mapping of the picture's viewport onto the tile.
+  static void LoadProjectionIdentity();
+  // glScissor with the rectangle in the picture's pixels.
+  static void SetScissor(int x, int y, int width, int height);
 
   // Bevelled bar and pie-slice display lists (defined with the geometry code). A bar's lists are
   // built once for one height and drawn at any value; DrawBar's capHeight must be the bevel height

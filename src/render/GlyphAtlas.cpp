@@ -133,7 +133,7 @@ void CGlyphAtlas::DrawText(GLuint base, const char* text, double x, double y, do
   double wx = 0.0, wy = 0.0, wz = 0.0;
   if (!CGLRenderer::ProjectToWindow(x, y, z, wx, wy, wz)) return;
   GLint viewport[4] = {};
-  glGetIntegerv(GL_VIEWPORT, viewport);
+  CGLRenderer::GetViewport(viewport);
 
   glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT | GL_TRANSFORM_BIT |
                GL_LIST_BIT);
@@ -141,7 +141,7 @@ void CGlyphAtlas::DrawText(GLuint base, const char* text, double x, double y, do
   // that depth under this projection. The pen starts on the pixel a bitmap would start on.
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
-  glLoadIdentity();
+  CGLRenderer::LoadProjectionIdentity();
   glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], 0.0, 1.0);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
@@ -185,4 +185,51 @@ void CGlyphAtlas::Forget() {
   Texture = 0;
   TextureWidth = TextureHeight = 0;
   Cells = {};
+}
+
+// ---- The cache of a context ---------------------------------------------------------------------
+
+std::shared_ptr<const CGlyphAtlas> CGlyphAtlasCache::Find(const LogFont& request, int dotsPerInch,
+                                                          const IFontRasterizer* rasterizer,
+                                                          const IFont& font) {
+  for (const Entry& entry : Entries)
+    if (entry.Request == request && entry.DotsPerInch == dotsPerInch &&
+        entry.Rasterizer == rasterizer)
+      return entry.Atlas;
+  // Fonts that went out of use (a text fitted to a new size, a font changed) give their
+  // textures back.
+  std::erase_if(Entries, [](Entry& entry) {
+    if (entry.Atlas != nullptr && entry.Atlas.use_count() > 1) return false;
+    if (entry.Atlas != nullptr) entry.Atlas->Release();
+    return true;
+  });
+  Entry entry;
+  entry.Request = request;
+  entry.DotsPerInch = dotsPerInch;
+  entry.Rasterizer = rasterizer;
+  entry.Atlas = std::make_shared<CGlyphAtlas>();
+  if (!entry.Atlas->Build(font)) {
+    entry.Atlas->Release();
+    entry.Atlas.reset();
+  }
+  Entries.push_back(entry);
+  return entry.Atlas;
+}
+
+int CGlyphAtlasCache::Count() const {
+  int count = 0;
+  for (const Entry& entry : Entries) count += entry.Atlas != nullptr ? 1 : 0;
+  return count;
+}
+
+void CGlyphAtlasCache::Release() {
+  for (Entry& entry : Entries)
+    if (entry.Atlas != nullptr) entry.Atlas->Release();
+  Entries.clear();
+}
+
+void CGlyphAtlasCache::Forget() {
+  for (Entry& entry : Entries)
+    if (entry.Atlas != nullptr) entry.Atlas->Forget();
+  Entries.clear();
 }

@@ -7,8 +7,13 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/LogFont.h"
 
 class IFont;
+class IFontRasterizer;
 
 class CGlyphAtlas {
  public:
@@ -41,4 +46,36 @@ class CGlyphAtlas {
   GLuint Texture = 0;
   int TextureWidth = 0;
   int TextureHeight = 0;
+};
+
+// The atlases of one GL context: glyphs are rasterised once per font, size and resolution, and
+// text elements drawing in the same font share one texture (each keeps its own lists). The cache
+// belongs to the window's texture table and its textures go with the context's objects.
+class CGlyphAtlasCache {
+ public:
+  CGlyphAtlasCache() = default;
+  CGlyphAtlasCache(const CGlyphAtlasCache&) = delete;
+  CGlyphAtlasCache& operator=(const CGlyphAtlasCache&) = delete;
+
+  // The atlas of the font that rasterizer made from request at dotsPerInch, made now when there
+  // is none; null when its glyphs do not fit a texture. Atlases nobody holds any more are
+  // deleted on the way (the context must be current).
+  std::shared_ptr<const CGlyphAtlas> Find(const LogFont& request, int dotsPerInch,
+                                          const IFontRasterizer* rasterizer, const IFont& font);
+  // Atlases held (one per font, size and resolution in use).
+  int Count() const;
+  // Deletes the textures (their context must be current) and empties the cache; atlases still
+  // held draw nothing.
+  void Release();
+  // Empties the cache without deleting (their context is gone or no longer current).
+  void Forget();
+
+ private:
+  struct Entry {
+    LogFont Request;
+    int DotsPerInch = 0;
+    const IFontRasterizer* Rasterizer = nullptr;
+    std::shared_ptr<CGlyphAtlas> Atlas;  // null: the font's glyphs did not fit
+  };
+  std::vector<Entry> Entries;
 };

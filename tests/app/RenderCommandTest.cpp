@@ -13,6 +13,7 @@
 
 #include "app/RenderCommand.h"
 #include "chart/ChartBuilder.h"
+#include "chart/ImageExport.h"
 #include "render/BmpCodec.h"
 #include "render/JpegCodec.h"
 #include "support/PngFile.h"
@@ -74,12 +75,14 @@ TEST_F(RenderCommandTest, BadArgumentsExitWithTwoAndSayWhy) {
       {{"--type", "bar", "--out", out, "--dpi", "50"}, "bad dpi '50' (want 96..768)"},
       {{"--type", "bar", "--out", out, "--scale", "2", "--dpi", "300"}, "given twice"},
       {{"--type", "bar", "--out", out, "--size", "8000x6000", "--scale", "4"},
-       "more than can be drawn at once"},
+       "more than can be exported"},
+      {{"--type", "bar", "--out", Dir + "/x.jpg", "--size", "5000x500", "--scale", "4"},
+       "a JPEG picture holds at most 16384 pixels a side"},
       {{"--type", "bar", "--out", out, "--size", "0x10"}, "bad size"},
       {{"--type", "bar", "--out", out, "--size", "800"}, "bad size"},
       {{"--type", "bar", "--out", out, "--size", "800x600x2"}, "bad size"},
       {{"--type", "bar", "--out", out, "--size", "-8x6"}, "bad size"},
-      {{"--type", "bar", "--out", out, "--size", "20000x10"}, "bad size"},
+      {{"--type", "bar", "--out", out, "--size", "70000x10"}, "bad size"},
       {{"--type", "bar", "--out", out, "--rotate", "1,2"}, "bad rotation"},
       {{"--type", "bar", "--out", out, "--rotate", "1,x,3"}, "bad rotation"},
       {{"--type", "bar", "--out", out, "--rotate", "1,2,3,4"}, "bad rotation"},
@@ -202,6 +205,83 @@ TEST_F(RenderCommandTest, AScaledPictureIsTheSamePictureLarger) {
   RgbImage same;
   ASSERT_TRUE(DecodePngFile(dpi, same));
   EXPECT_TRUE(same.Pixels == large.Pixels);
+}
+
+// A picture larger than one off-screen surface is drawn in tiles and stitched: with tiles
+// forced small, it is the picture drawn in one piece (text, legend, lines across tile edges),
+// and a picture beyond the surface's limit comes out whole.
+TEST_F(RenderCommandTest, APictureDrawnInTilesIsThePictureDrawnInOnePiece) {
+  struct Case {
+    const char* Type;
+    const char* Size;
+    const char* Scale;
+    int TileSide;
+    int ViewportSide;  // 0: GL's own (the picture's viewport fits)
+  };
+  const Case cases[] = {
+      {"bar", "640x480", "1", 256, 0},
+      {"pie", "640x480", "1", 256, 0},
+      {"line", "300x200", "3", 384, 0},
+      // Not even the picture's viewport fits: the projection is narrowed onto each tile (GL
+      // still takes viewports larger than the tile, as drivers do, so lines are clipped away
+      // from the tile's edges).
+      {"bar", "300x200", "2", 256, 448},
+      {"pie", "640x480", "1", 256, 512},
+  };
+  struct LimitScope {
+    ~LimitScope() { SetOffscreenSideLimit(0); }
+  } restore;
+  for (const Case& c : cases) {
+    const std::string whole = Dir + "/whole.bmp", tiled = Dir + "/tiled.bmp";
+    const std::vector<std::string> args = {"--type", c.Type, "--size", c.Size, "--scale", c.Scale};
+    auto with = [&](const std::string& out) {
+      std::vector<std::string> all = args;
+      all.insert(all.end(), {"--out", out});
+      return all;
+    };
+    // The default charts take random series colours: the same ones for both.
+    SetOffscreenSideLimit(0);
+    std::srand(7);
+    RenderRun run = Render(with(whole));
+    ASSERT_EQ(run.Code, kRenderExitOk) << run.Err;
+    SetOffscreenSideLimit(c.TileSide, c.ViewportSide);
+    std::srand(7);
+    run = Render(with(tiled));
+    ASSERT_EQ(run.Code, kRenderExitOk) << run.Err;
+    auto a = LoadBmpAsRgb(whole.c_str());
+    auto b = LoadBmpAsRgb(tiled.c_str());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->Width, b->Width) << c.Type;
+    ASSERT_EQ(a->Height, b->Height) << c.Type;
+    ASSERT_GT(a->Width, 2 * c.TileSide) << c.Type;  // at least three tiles across
+    // Anti-aliased edges may come out a level apart, or, where the projection is narrowed, with
+    // one sample of an edge pixel flipped (a quarter of the step); nothing else may differ.
+    size_t differing = 0, flipped = 0;
+    for (size_t i = 0; i < a->Pixels.size(); i += 3) {
+      int most = 0;
+      for (size_t k = 0; k < 3; ++k) most = std::max(most, std::abs(a->Pixels[i + k] - b->Pixels[i + k]));
+      differing += most > 0 ? 1 : 0;
+      flipped += most > 2 ? 1 : 0;
+      EXPECT_LE(most, 72) << c.Type << " pixel " << i / 3;
+    }
+    const size_t pixels = a->Pixels.size() / 3;
+    EXPECT_LE(differing * 1000, pixels * 5) << c.Type << ": " << differing << " of " << pixels;
+    EXPECT_LE(flipped * 10000, pixels) << c.Type << ": " << flipped << " of " << pixels;
+    // Not blank: the chart is there in both.
+    EXPECT_NE(std::count(b->Pixels.begin(), b->Pixels.end(), b->Pixels[0]),
+              static_cast<long>(b->Pixels.size()))
+        << c.Type;
+  }
+
+  SetOffscreenSideLimit(4096);
+  const std::string large = Dir + "/large.png";
+  const RenderRun run = Render({"--type", "bar", "--size", "800x600", "--scale", "8", "--out", large});
+  ASSERT_EQ(run.Code, kRenderExitOk) << run.Err;
+  RgbImage png;
+  ASSERT_TRUE(DecodePngFile(large, png));
+  EXPECT_EQ(png.Width, 6400);
+  EXPECT_EQ(png.Height, 4800);
 }
 
 TEST_F(RenderCommandTest, AFailedExportExitsWithOneAndTheErrorText) {

@@ -230,7 +230,7 @@ TEST_F(ExportTest, AFailedExportLeavesTheExistingFileAsItWas) {
   // A picture that cannot be made: the set-up fails after the file was found creatable.
   EXPECT_EQ(ExportImage(*Window, path.c_str(), 0, 0, false, 0), ERR_FAILED);
   EXPECT_EQ(GetLastErrorCode(), ERR_FAILED);
-  EXPECT_EQ(ExportImage(*Window, path.c_str(), 40000, 10, true, 0), ERR_FAILED);
+  EXPECT_EQ(ExportImage(*Window, path.c_str(), 70000, 10, true, 0), ERR_FAILED);  // beyond tiling
   const std::vector<uint8_t> after = ReadFile(path);
   EXPECT_EQ(std::string(after.begin(), after.end()), "old picture");
   EXPECT_EQ(DirectoryEntries(Dir), std::vector<std::string>{"keep.bmp"});
@@ -399,7 +399,8 @@ TEST_F(ExportTest, ThePrintPictureIsThePageFitDividedByTheScale) {
 }
 
 // Printing from the element menu draws at the printer's resolution: a page of finer dots gets a
-// larger picture, divided only where the off-screen limits demand it.
+// larger picture, drawn in tiles beyond one off-screen surface, divided only beyond the largest
+// picture.
 TEST_F(ExportTest, APrinterOfFinerDotsPrintsALargerPicture) {
   struct Case {
     int WindowWidth, WindowHeight;
@@ -409,8 +410,10 @@ TEST_F(ExportTest, APrinterOfFinerDotsPrintsALargerPicture) {
   const Case cases[] = {
       {800, 600, PrinterTarget{2550, 3300, 300, ""}, 2550, 1912, 1},
       {800, 600, PrinterTarget{5100, 6600, 600, ""}, 5100, 3825, 1},
-      // Fitted 17000 x 1062 is wider than one off-screen picture may be.
-      {800, 50, PrinterTarget{17000, 1200, 1200, ""}, 8500, 531, 2},
+      // Fitted 17000 x 1062 is wider than one off-screen surface: drawn in tiles.
+      {800, 50, PrinterTarget{17000, 1200, 1200, ""}, 17000, 1062, 1},
+      // Fitted 65600 x 4100 is wider than the largest picture.
+      {800, 50, PrinterTarget{65600, 4200, 1200, ""}, 32800, 2050, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Printer.DotsPerInch);
@@ -426,6 +429,31 @@ TEST_F(ExportTest, APrinterOfFinerDotsPrintsALargerPicture) {
     EXPECT_EQ(Window->GetPrintScale(), c.Divisor);
     pass.EndPrint();
   }
+}
+
+// A page larger than one off-screen surface is printed in tiles: the same page as in one piece.
+TEST_F(ExportTest, APagePrintedInTilesIsThePagePrintedInOnePiece) {
+  struct LimitScope {
+    ~LimitScope() { SetOffscreenSideLimit(0); }
+  } restore;
+  auto printPage = [&] {
+    MemoryPrintSink() = CMemoryPrintSink{};
+    Host.ScriptPrintAnswers({PrinterTarget{800, 500, 192, ""}});
+    EXPECT_EQ(Print(*Window, 0), 0);
+    EXPECT_EQ(Window->GetPrintScale(), 1);
+    return MemoryPrintSink().Pages.empty() ? RgbImage{} : MemoryPrintSink().Pages[0];
+  };
+  const RgbImage whole = printPage();
+  SetOffscreenSideLimit(256);
+  const RgbImage tiled = printPage();
+  ASSERT_EQ(whole.Width, 800);
+  ASSERT_EQ(tiled.Width, 800);
+  ASSERT_EQ(tiled.Height, whole.Height);
+  size_t differing = 0;
+  for (size_t i = 0; i < whole.Pixels.size(); ++i)
+    differing += std::abs(whole.Pixels[i] - tiled.Pixels[i]) > 1 ? 1 : 0;
+  EXPECT_EQ(differing, 0u);
+  EXPECT_TRUE(Surface->IsCurrent());
 }
 
 }  // namespace

@@ -274,3 +274,39 @@ TEST_F(TextSceneTest, TextIsBlendedWithGreyCoverageAndPickedInOneColour) {
                         kWidth, kHeight).Count,
             picked.Count);
 }
+
+// Glyphs are rasterised once per font and size: text elements in the same font share the
+// window's atlas and draw what one alone draws; another size makes an atlas of its own.
+TEST_F(TextSceneTest, TextElementsOfOneFontShareOneAtlas) {
+  auto make = [&](int height) {
+    auto* text = AddElement<CStringElement>(kClassStringElement);
+    text->SetCenterHorizontally(0);
+    text->SetCenterVertically(0);
+    text->SetFontHeight(height);
+    return text;
+  };
+  CStringElement* first = make(24);
+  CStringElement* second = make(24);
+  auto draw = [&](CStringElement* text) {
+    BeginScene();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    text->DrawTextRaw(&Renderer, 10.0, 60.0, -5.0, "Sway");
+    return Picture();
+  };
+  const std::vector<uint8_t> alone = draw(first);
+  ASSERT_GT(Lit().Count, 100);
+  EXPECT_EQ(Window->GlyphAtlases().Count(), 1);
+  EXPECT_TRUE(draw(second) == alone) << "the second element draws the same glyphs";
+  EXPECT_EQ(Window->GlyphAtlases().Count(), 1);
+
+  CStringElement* larger = make(30);
+  draw(larger);
+  EXPECT_GT(Lit().Height(), 20);
+  EXPECT_EQ(Window->GlyphAtlases().Count(), 2);
+  // Once no element draws in a size, its atlas goes with the next one made.
+  larger->SetFontHeight(24);
+  first->SetFontHeight(36);
+  EXPECT_TRUE(draw(larger) == alone);
+  draw(first);
+  EXPECT_EQ(Window->GlyphAtlases().Count(), 2) << "sizes 24 and 36";
+}

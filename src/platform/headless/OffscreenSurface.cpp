@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
+
 namespace {
 
 // One EGL display for the process, initialised on first use.
@@ -26,7 +28,11 @@ EGLDisplay SurfacelessDisplay() {
 
 constexpr int kMaxSide = 16384;
 
+int g_driverMaxSide = 0;
+
 }  // namespace
+
+int COffscreenSurface::DriverMaxSide() { return g_driverMaxSide; }
 
 std::unique_ptr<COffscreenSurface> COffscreenSurface::Create(int width, int height, int bitsPerPixel,
                                                              int dotsPerInch) {
@@ -82,6 +88,7 @@ bool COffscreenSurface::CreateFramebuffer() {
   GLint maxViewport[2] = {0, 0};
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+  g_driverMaxSide = std::min({maxRenderbuffer, maxViewport[0], maxViewport[1]});
   if (W > maxRenderbuffer || H > maxRenderbuffer || W > maxViewport[0] || H > maxViewport[1])
     return false;
   glGenFramebuffers(1, &Fbo);

@@ -41,6 +41,10 @@ class COffscreenSurface : public IGLSurface {
   // The samples per pixel drawing gets now (0 when single-sampled).
   int Samples() const { return MsFbo != 0 ? ActualSamples : 0; }
 
+  // The largest side the driver draws (renderbuffer and viewport), learnt when the process's
+  // first framebuffer was made; 0 before.
+  static int DriverMaxSide();
+
   // Whether the GL context has been made (by SetPixelFormat).
   bool HasContext() const { return Context != nullptr; }
 

@@ -48,10 +48,8 @@ PrinterTarget PrinterTargetFor(const wxPrintData& data) {
   if (data.GetOrientation() == wxLANDSCAPE) std::swap(paper.x, paper.y);
   target.PageWidth = PixelsOf(paper.x, target.DotsPerInch);
   target.PageHeight = PixelsOf(paper.y, target.DotsPerInch);
-  // Never more than the off-screen surface can hold: lower the resolution instead.
-  while (target.DotsPerInch > 72 &&
-         (target.PageWidth > kOffscreenMaxSide || target.PageHeight > kOffscreenMaxSide ||
-          static_cast<long long>(target.PageWidth) * target.PageHeight > kOffscreenMaxPixels)) {
+  // Never more than the largest picture (drawn in tiles): lower the resolution instead.
+  while (target.DotsPerInch > 72 && !IsExportableSize(target.PageWidth, target.PageHeight)) {
     target.DotsPerInch = std::max(72, target.DotsPerInch / 2);
     target.PageWidth = PixelsOf(paper.x, target.DotsPerInch);
     target.PageHeight = PixelsOf(paper.y, target.DotsPerInch);
