@@ -370,7 +370,7 @@ void CElement::PasteProperties() {
 void CElement::SavePicture(ExportFormat format) {
   CChartWindow* window = GetWindow();
   if (window == nullptr) return;
-  const PixelRectangle client = window->GetClientRect();
+  const PixelRectangle client = window->GetDesignRect();
 
   FileDialogRequest request;
   request.Save = true;

@@ -52,10 +52,14 @@ bool RoundToInt(double v, int32_t& out) {
 
 int DotsOrDefault(int dpi) { return dpi > 0 ? dpi : kDefaultDotsPerInch; }
 
-// Dots per inch of the window's own surface.
+// Dots per inch of the window's own surface for the chart as designed: a screen the toolkit
+// scales has more dots per inch, but the lengths that scaled fonts are measured from have grown
+// with its pixels already.
 int WindowDotsPerInch(const CChartWindow* window) {
   const IGLSurface* surface = window ? window->Surface() : nullptr;
-  return surface ? DotsOrDefault(surface->DotsPerInch()) : kDefaultDotsPerInch;
+  if (surface == nullptr) return kDefaultDotsPerInch;
+  const double dots = DotsOrDefault(surface->DotsPerInch()) / window->ScreenScale();
+  return std::max(1, static_cast<int>(std::lround(dots)));
 }
 
 // Dots per inch of what is drawn into now: the export or print surface in modes 3 to 5, the
