@@ -15,6 +15,7 @@
 #include "platform/PixelScale.h"
 #include "platform/wx/WxGLSurface.h"
 #include "platform/wx/WxSheetHost.h"
+#include "platform/wx/WxWindowHost.h"
 
 using guitest::Pump;
 using guitest::PumpUntil;
@@ -89,6 +90,31 @@ TEST_F(ScreenScaleTest, DoubleClickOnABarOpensItsSheet) {
       [&] { return !caption.empty() && Frame->SheetHostOf()->RunningDialog() == nullptr; }, 8000));
   looks = 1000;  // no further looks
   EXPECT_EQ(caption, name);
+}
+
+// The tip's tool rectangle is in device pixels around the pointer: resting on a bar shows the
+// bar's value, moving off it hides the tip.
+TEST_F(ScreenScaleTest, RestingOnABarShowsItsTooltip) {
+  int x = 0, y = 0;
+  ASSERT_TRUE(FindLogicalPointOf(kClass3DBarDataElement, x, y));
+  CElement* bar = Window()->FindElementAt(DeviceFromLogical(x, Scale()),
+                                          DeviceFromLogical(y, Scale()), kPickSelect);
+  ASSERT_NE(bar, nullptr);
+  char expected[256] = "";
+  bar->GetToolTipText(expected, sizeof expected);
+  Window()->SetSelectedElement(nullptr);
+
+  Simulator.MouseMove(ScreenPoint(x - 6, y));
+  Pump(50);
+  Simulator.MouseMove(ScreenPoint(x, y));
+  ASSERT_TRUE(PumpUntil([&] { return Frame->WindowHost()->IsTipShown(); }, 3000));
+  EXPECT_EQ(Frame->WindowHost()->TipText(), expected);
+  const ClientRect box = Frame->WindowHost()->TipRect();
+  const int deviceX = DeviceFromLogical(x, Scale()), deviceY = DeviceFromLogical(y, Scale());
+  EXPECT_TRUE(box.left <= deviceX && deviceX < box.right && box.top <= deviceY &&
+              deviceY < box.bottom);
+  Simulator.MouseMove(ScreenPoint(x + 20, y + 20));
+  EXPECT_TRUE(PumpUntil([&] { return !Frame->WindowHost()->IsTipShown(); }, 2000));
 }
 
 }  // namespace
