@@ -1,9 +1,11 @@
 // Drawing, picking and export of charts on the headless backend at 800 x 600: one full paint of
 // each default chart (also plain against smooth), a pick on a bar, bar charts of 100 and 1 024
-// bevelled bars and of 3 000, 10 000 and 100 000 bars (redraw and pick), and picture export.
+// bevelled bars and of 3 000, 10 000 and 100 000 bars (redraw, pick and heap per bar), and picture
+// export.
 // Every timed draw ends with glFinish, so the time includes the rasterisation.
 #include <benchmark/benchmark.h>
 #include <GL/gl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -139,6 +141,41 @@ BENCHMARK(BM_DrawManyBars)
     ->Args({10, 1000})
     ->Args({100, 100})
     ->Args({100, 1000})
+    ->Unit(benchmark::kMillisecond);
+
+// Heap bytes per bar: what building the chart's data costs, and what its elements, their bar
+// arrays and the driver's copies add by the first paint and a pick. Counted from the allocator
+// (not timed; one iteration).
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+void BM_HeapPerBar(benchmark::State& state) {
+  const int series = static_cast<int>(state.range(0));
+  const int points = static_cast<int>(state.range(1));
+  const double bars = static_cast<double>(series) * points;
+  state.SetLabel(std::to_string(series * points) + " bars");
+  for (auto _ : state) {
+    Scene scene;
+    const size_t empty = HeapInUse();
+    scene.Window = BuildManyBars(scene, series, points);
+    if (!scene.Window) {
+      state.SkipWithError("the chart could not be built");
+      break;
+    }
+    const size_t built = HeapInUse();
+    scene.Paint();
+    scene.Window->FindElementAt(kWidth / 2, kHeight / 2, kPickSelect);
+    const size_t drawn = HeapInUse();
+    state.counters["data_B_per_bar"] = static_cast<double>(built - empty) / bars;
+    state.counters["beyond_data_B_per_bar"] = static_cast<double>(drawn - built) / bars;
+  }
+}
+BENCHMARK(BM_HeapPerBar)
+    ->Args({100, 100})
+    ->Args({100, 1000})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // A pixel near the middle of the window that picks a bar (searched outward on a coarse grid).

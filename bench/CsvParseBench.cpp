@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/CsvData.h"
+#include "model/CsvData.h"
 
 namespace {
 

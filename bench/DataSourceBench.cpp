@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "data/DataSource.h"
+#include "model/DataSource.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "data/DataSource.h"
+#include "model/DataSource.h"
 #include "persist/Archive.h"
 
 namespace {

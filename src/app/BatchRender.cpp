@@ -21,7 +21,7 @@
 #include "chart/ChartWindow.h"
 #include "chart/DataImport.h"
 #include "chart/ImageExport.h"
-#include "data/CsvData.h"
+#include "model/CsvData.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/OffscreenSurface.h"
 

@@ -4,8 +4,8 @@
 #include "chart/ChartBuilder.h"
 #include "chart/ChartWindow.h"
 #include "core/ClassIds.h"
-#include "data/PieSeriesGroup.h"
-#include "data/SeriesGroup.h"
+#include "series/PieSeriesGroup.h"
+#include "series/SeriesGroup.h"
 
 #include <cstring>
 

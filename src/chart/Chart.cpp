@@ -16,9 +16,9 @@
 #include "chart/ChartWindow.h"
 #include "core/Element.h"
 #include "core/PopupMenu.h"
-#include "data/DataSource.h"
-#include "data/FurnitureGroup.h"
-#include "data/SeriesGroup.h"
+#include "model/DataSource.h"
+#include "furniture/FurnitureGroup.h"
+#include "series/SeriesGroup.h"
 #include "persist/Archive.h"
 #include "platform/GLSurface.h"
 #include "platform/WindowHost.h"
@@ -109,7 +109,7 @@ bool GroupContains(const CElementGroup& group, const CElement* element) {
 
 CChart::CChart(CChartWindow* window, int32_t styleFlags, int32_t chartNumber,
                const RelativeRectangle& relRect)
-    : CElementGroup(kClassChart, relRect, nullptr, nullptr), Window(window), StyleFlags(styleFlags) {
+    : CChartRoot(kClassChart, relRect, window, styleFlags), Window(window) {
   Parent = this;
   Chart = this;
   ChartNumber = chartNumber;
@@ -134,17 +134,9 @@ bool CChart::FindInChart(int32_t typeId, int32_t instanceNo, CChartObject*& out)
   return FindObject(typeId, instanceNo, out);
 }
 
-int32_t CChart::NextInstanceNo(int32_t typeId) {
-  if (!IsValidTypeId(typeId)) return -1;
-  return InstanceCounters[typeId]++;
-}
-
-int32_t CChart::InstanceCount(int32_t typeId) const {
-  return IsValidTypeId(typeId) ? InstanceCounters[typeId] : 0;
-}
-
-void CChart::SetInstanceCount(int32_t typeId, int32_t count) {
-  if (IsValidTypeId(typeId)) InstanceCounters[typeId] = count;
+void CChart::SetWindow(CChartWindow* window) {
+  Window = window;
+  WindowContext = window;
 }
 
 // ---- Persistence ------------------------------------------------------------------------------
@@ -569,6 +561,10 @@ CSeriesGroup* CChart::NextSeriesGroup() {
   return SeriesGroupAt(SeriesCursor);
 }
 
+ISeriesView* CChart::FirstSeriesView() { return FirstSeriesGroup(); }
+
+ISeriesView* CChart::NextSeriesView() { return NextSeriesGroup(); }
+
 CDataSource* CChart::FirstSeriesDataSource() {
   CSeriesGroup* group = FirstSeriesGroup();
   return group ? group->GetDataSource() : nullptr;
@@ -606,14 +602,6 @@ CAxisElement* CChart::FindSeriesAxis(int32_t typeId) {
 }
 
 // ---- Geometry helpers -------------------------------------------------------------------------
-
-float CChart::DepthOfLayer(int k) const {
-  const double layers = static_cast<double>(LayerCount) + 1.0;
-  // A damaged layer count must not divide by zero.
-  const double divisor = layers > 0.0 ? layers : static_cast<double>(kDefaultLayerCount) + 1.0;
-  const double near = Projection.Near, far = Projection.Far;
-  return static_cast<float>((far - near) / divisor * (static_cast<double>(k) + 1.0) - far);
-}
 
 WindowRect CChart::SceneToWindowRect(const SceneRectangle& sceneRect) const {
   const double sceneWidth = GLRect.XRight - GLRect.XLeft;

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/ChartContext.h"
 #include "core/ClassIds.h"
-#include "core/ElementGroup.h"
 #include "core/PointerList.h"
 #include "render/Colors.h"
 #include "render/GLRenderer.h"
@@ -21,20 +21,6 @@ class CDataSource;
 class CElement;
 class CSeriesGroup;
 class IGLSurface;
-
-// Style bits: the furniture of a chart.
-constexpr int32_t kStyleWalls = 0x1;  // walls, and the 3D group
-constexpr int32_t kStylePie = 0x2;    // 3D group without furniture
-constexpr int32_t kStyleArea = 0x4;
-constexpr int32_t kStyleTitle = 0x8;
-constexpr int32_t kStyleLegend = 0x10;
-constexpr int32_t kStyleAxes = 0x20;
-constexpr int32_t kStyleSecondYAxis = 0x80;
-constexpr int32_t kStyleGrids = 0x200;
-constexpr int32_t kStyleScrollX = 0x400;
-constexpr int32_t kStyleScrollY = 0x800;
-constexpr int32_t kStyleScrollZ = 0x1000;
-constexpr int32_t kStyle3DFurniture = 0x2000;
 
 // What FindElementAt does with the element it found.
 enum PickAction : int {
@@ -51,10 +37,8 @@ struct DrawTarget {
   PixelRectangle Clip;
 };
 
-class CChart : public CElementGroup {
+class CChart : public CChartRoot {
  public:
-  static constexpr int32_t kDefaultLayerCount = 100;
-
   CChart(CChartWindow* window, int32_t styleFlags, int32_t chartNumber,
          const RelativeRectangle& relRect);
   ~CChart() override;
@@ -70,13 +54,6 @@ class CChart : public CElementGroup {
   // Light and material again, then every child.
   void RecreateResources() override;
 
-  // The next InstanceNo for typeId, counted up; -1 (nothing counted) for a TypeId outside 0..46.
-  int32_t NextInstanceNo(int32_t typeId);
-  // How many InstanceNo were handed out for typeId; 0 outside 0..46.
-  int32_t InstanceCount(int32_t typeId) const;
-  // Sets the counter of typeId (series groups renumber their data elements on every draw).
-  void SetInstanceCount(int32_t typeId, int32_t count);
-
   // Light. Null groups of 4 floats leave the stored values alone.
   void SetChartLight(int32_t lightId, const float* ambient, const float* diffuse,
                      const float* specular, const float* position);
@@ -88,7 +65,7 @@ class CChart : public CElementGroup {
   void ApplyLights();
 
   // add = 0 sets the three angles (degrees), otherwise adds them.
-  void SetRotation(float x, float y, float z, int add);
+  void SetRotation(float x, float y, float z, int add) override;
   void GetRotation(float& x, float& y, float& z) const;
   // Turns the scene by step degrees about the viewer's X, Y or Z axis (0, 1, 2) and expresses
   // the result as the three angles again. Marks the window modified.
@@ -98,7 +75,7 @@ class CChart : public CElementGroup {
   // is the client rectangle; band, when given, clips to its rectangle and is presented on. 0.
   int DrawChart(const PixelRectangle& windowRect, const DrawTarget* band);
   // Draws the chart again at once on the window (painting mode unless another mode is running).
-  void Redraw();
+  void Redraw() override;
   // One pick pass inside a 7 x 7 box around (x, y) (client pixels, y downward): the element whose
   // pick colour is nearest to the pixel read back, or null when nothing was drawn there.
   CElement* PickAt(int x, int y, const PixelRectangle& windowRect);
@@ -107,67 +84,34 @@ class CChart : public CElementGroup {
   CElement* FindElementAt(int x, int y, int action, const PixelRectangle& windowRect);
   // "Get another element": a popup menu of every furniture element at screen point (x, y); the
   // chosen element or null.
-  CElement* ChooseElementMenu(int x, int y);
+  CElement* ChooseElementMenu(int x, int y) override;
 
   // Series groups: every sub-group after the first (the frame group).
   CSeriesGroup* FirstSeriesGroup();
   CSeriesGroup* NextSeriesGroup();
-  CDataSource* FirstSeriesDataSource();
+  ISeriesView* FirstSeriesView() override;
+  ISeriesView* NextSeriesView() override;
+  CDataSource* FirstSeriesDataSource() override;
   // A new series group of typeId bound to data source sourceId and the axes with instances
   // (x, y, z), appended to the chart; null when typeId makes no series group.
   CSeriesGroup* AddSeriesGroup(int32_t typeId, int32_t sourceId, int32_t xAxis, int32_t yAxis,
                                int32_t zAxis);
   // The window's data source with this SourceId; null for id < 0 or when there is none.
-  CDataSource* DataSourceById(int32_t id) const;
+  CDataSource* DataSourceById(int32_t id) const override;
   // The first series group's answer for the axis of typeId, or null.
   CAxisElement* FindSeriesAxis(int32_t typeId);
 
-  // Depth of flat layer k between the near and far planes.
-  float DepthOfLayer(int k) const;
   // A scene rectangle in window pixels, y counted upward (left, top, right, bottom).
-  WindowRect SceneToWindowRect(const SceneRectangle& sceneRect) const;
+  WindowRect SceneToWindowRect(const SceneRectangle& sceneRect) const override;
   // Name of a "*.bmp" file of the textures directory: file k + 1 in name order for k > 0 (the last
   // one when there are fewer), the last one for k <= 0. False when there is none.
-  bool FindBitmapFile(int k, char* name, size_t capacity) const;
+  bool FindBitmapFile(int k, char* name, size_t capacity) const override;
 
-  void SetWindow(CChartWindow* window) { Window = window; }
-  int32_t GetStyleFlags() const { return StyleFlags; }
-  void SetStyleFlags(int32_t flags) { StyleFlags = flags; }
-  int32_t GetCurrentPass() const { return CurrentPass; }
-  void SetCurrentPass(int32_t pass) { CurrentPass = pass; }
-  int32_t GetLightingOff() const { return LightingOff; }
-  void SetLightingOff(int32_t off) { LightingOff = off; }
-  int32_t GetTexturesOff() const { return TexturesOff; }
-  void SetTexturesOff(int32_t off) { TexturesOff = off; }
-  int32_t GetLightsApplied() const { return LightsApplied; }
-  void SetLightsApplied(int32_t applied) { LightsApplied = applied; }
-  void GetProjection(ProjectionParams& out) const { out = Projection; }
-  void SetProjection(const ProjectionParams& params) { Projection = params; }
+  void SetWindow(CChartWindow* window);
 
   CChartWindow* Window;
-  int32_t StyleFlags;
-  ProjectionParams Projection;
-  int32_t LayerCount = kDefaultLayerCount;
-  // 1 while the flat pass is drawn, 0 during the rotated pass and at rest.
-  int32_t CurrentPass = 0;
-  // True while the flat pass draws the annotations, after the rotated pass and over it.
-  bool DrawingAnnotations = false;
-  float RotationX = 0.0f;
-  float RotationY = 0.0f;
-  float RotationZ = 0.0f;
-  int32_t LightId = 0;
-  float LightAmbient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
-  float LightDiffuse[4] = {0.4f, 0.4f, 0.4f, 1.0f};
-  float LightSpecular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  float LightPosition[4] = {1.0f, 1.0f, 1.0f, 0.0f};
-  float Shininess = 64.0f;
-  float MaterialSpecular[4] = {1.0f, 1.0f, 1.0f, 0.0f};
-  int32_t LightsApplied = 1;
   PointerListNode* SeriesCursor = nullptr;
   int32_t IgnoreBand = 0;
-  int32_t LightingOff = 0;
-  int32_t TexturesOff = 0;
-  int32_t InstanceCounters[kTypeIdCount] = {};
 
  protected:
   // The frame group and the furniture the style asks for (run by Initialize after the light).

@@ -6,9 +6,9 @@
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
 #include "core/ClassIds.h"
-#include "data/DataSource.h"
-#include "data/DataSourceBuilder.h"
-#include "data/SeriesGroup.h"
+#include "model/DataSource.h"
+#include "model/DataSourceBuilder.h"
+#include "series/SeriesGroup.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include <cstring>
 #include <new>
 
+#include "chart/ImageExport.h"
 #include "core/Element.h"
-#include "data/DataSource.h"
+#include "model/DataSource.h"
 #include "furniture/StringElement.h"
 #include "pages/PropertySheet.h"
 #include "platform/GLSurface.h"
@@ -218,6 +219,13 @@ void CChartWindow::PaintAll(const DrawTarget* target) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   for (PointerListNode* node = Charts.GetHead(); node != nullptr; node = node->Next)
     DrawChartOf(static_cast<CChart*>(node->Item), target);
+}
+
+void CChartWindow::RepaintAll() {
+  const int mode = GetRenderMode();
+  SetRenderMode(kRenderPaint);
+  PaintAll(nullptr);
+  SetRenderMode(mode);
 }
 
 int CChartWindow::DrawChartOf(CChart* chart, const DrawTarget* band) {
@@ -586,13 +594,9 @@ bool CChartWindow::GetTextureSize(int id, int& width, int& height) const {
 
 int CChartWindow::AllocateDisplayLists(int n) { return TextureTable.AllocateDisplayLists(n); }
 
-void SetScaledLineWidth(const CChartWindow* window, float width) {
-  const double scale = window != nullptr ? window->LineScale() : 1.0;
-  glLineWidth(static_cast<GLfloat>(width * scale));
-}
+int CChartWindow::PrintCharts(int scale) { return Print(*this, scale); }
 
-void SetScaledLineStipple(const CChartWindow* window, int factor, uint16_t pattern) {
-  const double scale = window != nullptr ? window->LineScale() : 1.0;
-  const long repeat = std::lround(factor * scale);
-  glLineStipple(static_cast<GLint>(std::clamp(repeat, 1L, 256L)), pattern);
+int CChartWindow::ExportPicture(const char* path, int width, int height, ExportFormat format,
+                                int qualityLoss) {
+  return ExportImage(*this, path, width, height, format, qualityLoss);
 }

@@ -13,9 +13,9 @@
 
 #include "chart/Chart.h"
 #include "chart/TextureTable.h"
+#include "core/ChartContext.h"
 #include "core/ChartObject.h"
 #include "core/PointerList.h"
-#include "data/TextureReferences.h"
 #include "platform/WindowMessage.h"
 
 class CChartArchive;
@@ -25,14 +25,6 @@ class CGLRenderer;
 class CPropertySheet;
 class IGLSurface;
 class IWindowHost;
-
-// Render modes of the window. Modes 2 and 4 count as picking.
-constexpr int kRenderIdle = 0;
-constexpr int kRenderPaint = 1;
-constexpr int kRenderPick = 2;
-constexpr int kRenderExport = 3;
-constexpr int kRenderPickAlt = 4;
-constexpr int kRenderPrint = 5;
 
 // Parts of Reset.
 constexpr int kResetCharts = 1;
@@ -51,7 +43,7 @@ constexpr float kDragRotationDegreesPerPixel = 0.5f;
 // Pixel-format flags of the on-screen context: draw to window, OpenGL, double buffer.
 constexpr uint32_t kWindowPixelFormatFlags = 37;
 
-class CChartWindow : public ITextureReferences {
+class CChartWindow : public IChartWindow {
  public:
   static constexpr int kMaxCharts = 255;            // numbers 0..254
   static constexpr size_t kToolTipTextCapacity = 255;  // 254 characters and the terminator
@@ -94,7 +86,7 @@ class CChartWindow : public ITextureReferences {
   // Not owned; replaces (and deletes) a renderer made by SetupGL. For drawing into a context that
   // the caller made current.
   void SetRenderer(CGLRenderer* renderer);
-  CGLRenderer* Renderer() const { return RendererPtr; }
+  CGLRenderer* Renderer() const override { return RendererPtr; }
 
   // Reset parts (kReset*): charts, textures, data sources, tooltip; always forgets the selected
   // element and the modified flag.
@@ -121,6 +113,8 @@ class CChartWindow : public ITextureReferences {
   // Clears the buffers and draws every chart (target: the paint rectangle and the surface to
   // present on; null for drawing without presenting elsewhere).
   void PaintAll(const DrawTarget* target);
+  // PaintAll in painting mode, the mode put back after.
+  void RepaintAll() override;
   // Erases a visible band (unless a drag holds it), then draws the chart with the client
   // rectangle. Returns the render mode.
   int DrawChartOf(CChart* chart, const DrawTarget* band);
@@ -137,7 +131,11 @@ class CChartWindow : public ITextureReferences {
   // textures and display lists the window made in it. RebuildGL makes them anew on return.
   void ReleaseContextObjects() { TextureTable.DeleteContextObjects(); }
   // A new property sheet for this window (deleted by the caller); null when it cannot be made.
-  CPropertySheet* CreatePropertySheet();
+  CPropertySheet* CreatePropertySheet() override;
+  // Printing and picture export: one off-screen pass of the window each (chart/ImageExport).
+  int PrintCharts(int scale) override;
+  int ExportPicture(const char* path, int width, int height, ExportFormat format,
+                    int qualityLoss) override;
 
   // Tooltip.
   void SetToolTipText(const char* text);
@@ -152,11 +150,11 @@ class CChartWindow : public ITextureReferences {
 
   // The client rectangle: the surface's size when there is a surface, otherwise the host's,
   // otherwise the last one taken.
-  PixelRectangle GetClientRect();
+  PixelRectangle GetClientRect() override;
 
   int GetModified() const { return Modified; }
   // Marking the window modified also counts a change (see ChangeCount).
-  void SetModified(int modified) {
+  void SetModified(int modified) override {
     Modified = modified;
     if (modified) ++ChangeCounter;
   }
@@ -164,7 +162,7 @@ class CChartWindow : public ITextureReferences {
   unsigned ChangeCount() const { return ChangeCounter; }
   // A change is complete (a sheet applied, a drag or a rotation ended): the edit history records
   // it under this name. mergeKind: kChangeMerge*.
-  void ChangeComplete(const char* name, int mergeKind = kChangeMergeNone);
+  void ChangeComplete(const char* name, int mergeKind = kChangeMergeNone) override;
   // Called by ChangeComplete; set by whoever keeps the edit history.
   std::function<void(const char* name, int mergeKind)> ChangeRecorder;
   // A drag (move, size or rotation) is under way: its change is not complete yet.
@@ -175,18 +173,18 @@ class CChartWindow : public ITextureReferences {
   // sources and gives the stored size without resizing the window. False / an error code.
   bool SaveSnapshot(std::vector<uint8_t>& bytes, int width, int height);
   int LoadSnapshot(const std::vector<uint8_t>& bytes, int& width, int& height);
-  int GetRenderMode() const { return RenderMode; }
+  int GetRenderMode() const override { return RenderMode; }
   void SetRenderMode(int mode) { RenderMode = mode; }
-  bool IsPicking() const { return RenderMode == kRenderPick || RenderMode == kRenderPickAlt; }
-  int GetMoveMode() const { return MoveMode; }
-  void SetMoveMode(int mode) { MoveMode = mode; }
+  bool IsPicking() const override { return RenderMode == kRenderPick || RenderMode == kRenderPickAlt; }
+  int GetMoveMode() const override { return MoveMode; }
+  void SetMoveMode(int mode) override { MoveMode = mode; }
   int GetMaxLights() const { return MaxLights; }
   void SetMaxLights(int count) { MaxLights = count; }
-  int GetPrintScale() const { return PrintScale; }
+  int GetPrintScale() const override { return PrintScale; }
   void SetPrintScale(int scale) { PrintScale = scale < 1 ? 1 : scale; }
   // Pixels of an exported picture per pixel of the chart as designed (a high-resolution export):
   // the export surface's dots per inch, line widths and stipples grow with it. 1 by default.
-  double GetExportScale() const { return ExportScale; }
+  double GetExportScale() const override { return ExportScale; }
   void SetExportScale(double scale) { ExportScale = scale > 0.0 ? scale : 1.0; }
   // Device pixels per pixel of the chart as designed on the window's own surface (2 on a screen
   // the toolkit scales by 2, else 1). The window draws, lays out and picks in device pixels, with
@@ -194,24 +192,24 @@ class CChartWindow : public ITextureReferences {
   // shows (template, Chart Size, saved pictures) are the designed ones.
   double ScreenScale() const;
   // The client rectangle in pixels of the chart as designed.
-  PixelRectangle GetDesignRect();
+  PixelRectangle GetDesignRect() override;
   // What line widths are multiplied by now: the export scale while exporting or printing, else
   // the screen scale.
-  double LineScale() const {
+  double LineScale() const override {
     return RenderMode == kRenderExport || RenderMode == kRenderPrint ? ExportScale : ScreenScale();
   }
   int GetKeyboardRotation() const { return KeyboardRotation; }
   void SetKeyboardRotation(int on) { KeyboardRotation = on; }
   float GetRotationStep() const { return RotationStep; }
   void SetRotationStep(float step) { RotationStep = step; }
-  CElement* GetSelectedElement() const { return SelectedElement; }
-  void SetSelectedElement(CElement* element) { SelectedElement = element; }
+  CElement* GetSelectedElement() const override { return SelectedElement; }
+  void SetSelectedElement(CElement* element) override { SelectedElement = element; }
 
-  IGLSurface* Surface() const { return SurfacePtr; }
-  IWindowHost* Host() const { return HostPtr; }
+  IGLSurface* Surface() const override { return SurfacePtr; }
+  IWindowHost* Host() const override { return HostPtr; }
   // The surface to draw into: the window's in painting and picking modes (or when asked for
   // explicitly), the export surface in modes 3 to 5, none at rest.
-  IGLSurface* DrawSurface(bool window = false) const;
+  IGLSurface* DrawSurface(bool window = false) const override;
   // The surface that modes 3 to 5 draw into (export and printing); not owned.
   void SetExportSurface(IGLSurface* surface) { ExportSurface = surface; }
 
@@ -229,12 +227,13 @@ class CChartWindow : public ITextureReferences {
 
   // Texture table operations.
   int AcquireTexture(const char* name) override;
-  int ReleaseTextureRef(int id, int count);
+  int ReleaseTextureRef(int id, int count) override;
   bool GetTextureName(int id, char* buffer, size_t capacity) const override;
   // One reference given back (what data sources use).
   void ReleaseTexture(int id) override { ReleaseTextureRef(id, 1); }
-  bool GetTextureSize(int id, int& width, int& height) const;
-  int AllocateDisplayLists(int n);
+  bool GetTextureSize(int id, int& width, int& height) const override;
+  const std::string& TexturesDirectory() const override { return TextureTable.TexturesDirectory(); }
+  int AllocateDisplayLists(int n) override;
 
   CTextureTable TextureTable;
 
@@ -287,8 +286,3 @@ class CChartWindow : public ITextureReferences {
 
   void EndRotateDrag();
 };
-
-// glLineWidth and glLineStipple for what the window draws now: widths and stipple repeats grow with
-// a high-resolution export so the picture is the same, only finer. A null window draws as is.
-void SetScaledLineWidth(const CChartWindow* window, float width);
-void SetScaledLineStipple(const CChartWindow* window, int factor, uint16_t pattern);

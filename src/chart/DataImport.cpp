@@ -11,9 +11,9 @@
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
 #include "core/ClassIds.h"
-#include "data/CsvData.h"
-#include "data/DataSource.h"
-#include "data/SeriesGroup.h"
+#include "model/CsvData.h"
+#include "model/DataSource.h"
+#include "series/SeriesGroup.h"
 #include "render/BmpWriter.h"
 
 namespace {

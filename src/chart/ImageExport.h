@@ -13,13 +13,11 @@
 
 #include "platform/WindowHost.h"
 #include "render/BmpWriter.h"
+#include "render/ExportFormat.h"
 #include "render/RgbImage.h"
 
 class CChartWindow;
 class COffscreenSurface;
-
-// The file formats a picture is exported in.
-enum class ExportFormat { Bmp, Jpeg, Png };
 
 constexpr const char* kPrintDocumentName = "Velmar Chart";
 // Largest off-screen picture (pixels per side, and in all).

@@ -3,16 +3,16 @@
 // program, so it is defined here at the top of the engine rather than with the group base.
 #include "core/ClassIds.h"
 #include "core/ElementGroup.h"
-#include "data/BarDataElement.h"
-#include "data/BarSeriesGroup.h"
-#include "data/FurnitureGroup.h"
-#include "data/LineDataElement.h"
-#include "data/LineSeriesGroup.h"
-#include "data/PieDataElement.h"
-#include "data/PieSeriesGroup.h"
-#include "data/PointDataElement.h"
-#include "data/PointSeriesGroup.h"
-#include "data/StockSeriesGroup.h"
+#include "series/BarDataElement.h"
+#include "series/BarSeriesGroup.h"
+#include "furniture/FurnitureGroup.h"
+#include "series/LineDataElement.h"
+#include "series/LineSeriesGroup.h"
+#include "series/PieDataElement.h"
+#include "series/PieSeriesGroup.h"
+#include "series/PointDataElement.h"
+#include "series/PointSeriesGroup.h"
+#include "series/StockSeriesGroup.h"
 #include "furniture/ActiveElements.h"
 #include "furniture/AreaElements.h"
 #include "furniture/AxisElements.h"
@@ -23,7 +23,7 @@
 
 CChartNode* CElementGroup::CreateObject(int32_t typeId) {
   CChartNode* parent = this;
-  CChart* chart = Chart;
+  CChartRoot* chart = Chart;
   const RelativeRectangle& whole = kWholeParent;
   switch (typeId) {
     case kClassFrameGroup:

@@ -12,7 +12,7 @@
 #include "base/Paths.h"
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
-#include "data/DataSource.h"
+#include "model/DataSource.h"
 #include "persist/Archive.h"
 #include "persist/FileReplacement.h"
 #include "platform/WindowHost.h"

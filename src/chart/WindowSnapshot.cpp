@@ -6,7 +6,7 @@
 #include "base/Errors.h"
 #include "chart/Chart.h"
 #include "chart/ChartWindow.h"
-#include "data/DataSource.h"
+#include "model/DataSource.h"
 #include "persist/ByteArchive.h"
 
 namespace {

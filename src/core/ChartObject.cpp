@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "base/Errors.h"
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "render/GLRenderer.h"
 #include "persist/Archive.h"
 
@@ -68,7 +67,7 @@ bool CChartObject::IsKindOf(int32_t classId) const { return classId == kClassCha
 
 // ---- CChartNode -----------------------------------------------------------------------------
 
-CChartNode::CChartNode(const RelativeRectangle& relRect, CChartNode* parent, CChart* chart)
+CChartNode::CChartNode(const RelativeRectangle& relRect, CChartNode* parent, CChartRoot* chart)
     : Parent(parent), Chart(chart), RelRect(relRect) {}
 
 CChartNode::~CChartNode() { ReleaseTexture(TextureId); }
@@ -77,7 +76,7 @@ bool CChartNode::IsKindOf(int32_t classId) const {
   return classId == kClassChartNode || CChartObject::IsKindOf(classId);
 }
 
-CChartWindow* CChartNode::GetWindow() const { return Chart ? Chart->Window : nullptr; }
+IChartWindow* CChartNode::GetWindow() const { return Chart ? Chart->GetChartWindow() : nullptr; }
 
 bool CChartNode::HitTest(int32_t x, int32_t y) const {
   return PixelRect.Left <= x && x < PixelRect.Right && PixelRect.Top <= y && y < PixelRect.Bottom;
@@ -92,14 +91,14 @@ bool CChartNode::FindInChart(int32_t typeId, int32_t instanceNo, CChartObject*& 
 
 void CChartNode::ReleaseTexture(int32_t& textureId) {
   if (textureId == 0) return;
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   if (window == nullptr) return;
   window->ReleaseTextureRef(textureId, 1);
   textureId = 0;
 }
 
 void CChartNode::MoveSize(MoveSizeStep step, const PixelRectangle* newRect) {
-  if (CChartWindow* window = GetWindow()) window->SetModified(1);
+  if (IChartWindow* window = GetWindow()) window->SetModified(1);
 
   const bool partOf3DScene =
       IsKindOf(kClassDataElement) || IsKindOf(kClassSeriesGroup) ||
@@ -194,9 +193,9 @@ void CChartNode::SetPixelRect(int32_t left, int32_t top, int32_t right, int32_t 
   PixelRect = {left, top, right, bottom};
 }
 
-void CChartNode::SetTextureByName(CChart* chart, int32_t& textureId, const char* name) {
-  if (chart == nullptr || chart->Window == nullptr || name == nullptr || name[0] == '\0') return;
-  CChartWindow* window = chart->Window;
+void CChartNode::SetTextureByName(CChartRoot* chart, int32_t& textureId, const char* name) {
+  IChartWindow* window = chart != nullptr ? chart->GetChartWindow() : nullptr;
+  if (window == nullptr || name == nullptr || name[0] == '\0') return;
   if (textureId != 0) window->ReleaseTextureRef(textureId, 1);
   textureId = window->AcquireTexture(name);
 }
@@ -207,7 +206,7 @@ void CChartNode::SerializeTextureReference(CChartArchive& ar, int32_t& textureId
     int32_t stored = textureId;
     ar.SerializeInt(stored);
     if (stored != 0) {
-      if (CChartWindow* window = GetWindow()) window->GetTextureName(stored, name, sizeof name);
+      if (IChartWindow* window = GetWindow()) window->GetTextureName(stored, name, sizeof name);
       ar.SerializeString(name, sizeof name);
     }
     return;
@@ -240,7 +239,7 @@ int CChartNode::Serialize(CChartArchive& ar) {
   return CChartObject::Serialize(ar);
 }
 
-void CChartNode::TakeIdentity(int32_t typeId, CChart* chart) {
+void CChartNode::TakeIdentity(int32_t typeId, CChartRoot* chart) {
   TypeId = typeId;
   if (chart != nullptr) {
     ChartNumber = chart->GetChartNumber();
@@ -251,7 +250,7 @@ void CChartNode::TakeIdentity(int32_t typeId, CChart* chart) {
 
 bool CChartNode::PlaceForDrawing(const PixelRectangle& parentPixelRect,
                                  const SceneRectangle& parentSceneRect) {
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   CGLRenderer* renderer = window ? window->Renderer() : nullptr;
   if (renderer == nullptr) return false;
   PlaceInParent(parentPixelRect);

@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "core/ClassIds.h"
+#include "pages/MoveSizeStep.h"
 
-class CChart;
+class CChartRoot;
 class CChartArchive;
-class CChartWindow;
+class IChartWindow;
 class CPropertyPage;
 
 struct ObjectIdentity {
@@ -48,27 +49,6 @@ struct SceneRectangle {
 
 constexpr RelativeRectangle kWholeParent{0.0, 1.0, 1.0, 0.0};
 
-// Modes, directions and targets of one step of moving or sizing.
-constexpr int32_t kMoveSizeMove = 8;  // both opposite edges shift
-constexpr int32_t kMoveSizeSize = 9;  // only the edge of the direction moves
-constexpr int32_t kMoveTargetElement = 10;
-constexpr int32_t kMoveTargetChart = 11;
-constexpr int32_t kMoveTargetGroup = 12;
-
-// One step of moving or sizing, as the "Size - Move" page and the rubber band give it.
-// Direction: 0 left edge to the left, 1 left edge to the right, 2 top edge up, 3 top edge down,
-// 4 bottom edge down, 5 bottom edge up, 6 right edge to the left, 7 right edge to the right.
-// Options are the page's disable bits (bit 0 mode, bit 1 element, bit 2 group, bit 3 chart).
-struct MoveSizeStep {
-  int32_t Dx = 0;  // pixels
-  int32_t Dy = 0;
-  int32_t Mode = 0;
-  int32_t Direction = 0;
-  int32_t Target = kMoveTargetElement;
-  int32_t Options = 0;
-  bool operator==(const MoveSizeStep&) const = default;
-};
-
 class CChartObject {
  public:
   CChartObject() = default;
@@ -94,7 +74,7 @@ class CChartObject {
 
 class CChartNode : public CChartObject {
  public:
-  CChartNode(const RelativeRectangle& relRect, CChartNode* parent, CChart* chart);
+  CChartNode(const RelativeRectangle& relRect, CChartNode* parent, CChartRoot* chart);
   ~CChartNode() override;
 
   int Serialize(CChartArchive& ar) override;
@@ -132,18 +112,18 @@ class CChartNode : public CChartObject {
 
   // Nothing for a null chart (or one without window) or an empty name; otherwise releases the old
   // id and takes the table's id for the name (0 when the picture cannot be had).
-  void SetTextureByName(CChart* chart, int32_t& textureId, const char* name);
+  void SetTextureByName(CChartRoot* chart, int32_t& textureId, const char* name);
   // A texture reference as records carry it: the id (zero or not), then the picture's file name
   // when it is not zero. Loading acquires the named picture.
   void SerializeTextureReference(CChartArchive& ar, int32_t& textureId);
 
   // The window that shows the chart of this node, or null.
-  CChartWindow* GetWindow() const;
+  IChartWindow* GetWindow() const;
 
  protected:
   // Identity of an element or group made in a chart: the chart's number and the next InstanceNo
   // of its TypeId.
-  void TakeIdentity(int32_t typeId, CChart* chart);
+  void TakeIdentity(int32_t typeId, CChartRoot* chart);
   // Placement before drawing: pixels always; scene units only in the flat pass of a GL drawing
   // mode (the rotated pass keeps the flat pass's scene rectangles). False without a renderer.
   bool PlaceForDrawing(const PixelRectangle& parentPixelRect, const SceneRectangle& parentSceneRect);
@@ -151,7 +131,7 @@ class CChartNode : public CChartObject {
  public:
 
   CChartNode* Parent;
-  CChart* Chart;
+  CChartRoot* Chart;
   PixelRectangle PixelRect;
   RelativeRectangle RelRect;
   SceneRectangle GLRect;

@@ -10,9 +10,7 @@
 
 #include "base/Errors.h"
 #include "base/Paths.h"
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
-#include "chart/ImageExport.h"
+#include "core/ChartContext.h"
 #include "core/PopupMenu.h"
 #include "persist/Archive.h"
 #include "platform/WindowHost.h"
@@ -27,16 +25,9 @@ int32_t g_copiedInstanceNo = -1;
 // Message boxes and menus of an element go to its window's host; an element without a window
 // uses the host that has the focus.
 IWindowHost& HostOf(const CChartNode& node) {
-  CChartWindow* window = node.GetWindow();
+  IChartWindow* window = node.GetWindow();
   IWindowHost* host = window ? window->Host() : nullptr;
   return host ? *host : FocusHost();
-}
-
-// Printing and picture export: one off-screen pass of the chart window each.
-void PrintChartWindow(CChartWindow& window, int scale) { Print(window, scale); }
-void ExportChartWindow(CChartWindow& window, const char* path, int width, int height,
-                       ExportFormat format, int qualityLoss) {
-  ExportImage(window, path, width, height, format, qualityLoss);
 }
 
 }  // namespace
@@ -71,7 +62,7 @@ void AppendName(char* buffer, size_t max, const char* text) {
 // ---- construction and persistence -----------------------------------------------------------
 
 CElement::CElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                   CChart* chart)
+                   CChartRoot* chart)
     : CChartNode(relRect, parent, chart) {
   TakeIdentity(typeId, chart);
 }
@@ -170,7 +161,7 @@ void CElement::OnPageChanged(CPropertyPage*) {}
 // ---- drawing and picking --------------------------------------------------------------------
 
 void CElement::BindTexture(CGLRenderer*) {
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   const bool picking = window != nullptr && window->IsPicking();
   if (TextureId != 0 && !picking && (Chart == nullptr || !Chart->TexturesOff))
     glEnable(GL_TEXTURE_2D);
@@ -186,7 +177,7 @@ void CElement::DrawElement(const PixelRectangle& parentPixelRect,
   if (!PlaceForDrawing(parentPixelRect, parentSceneRect)) return;
   EnablePages();
 
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   CGLRenderer* renderer = window->Renderer();
   if (renderer->DrawingMode > kDrawingModeGL) {
     HostOf(*this).MessageBox("This drawing mode isn't supported.", "Error!", MessageButtons::Ok,
@@ -270,7 +261,7 @@ void CElement::ShowContextMenu(int x, int y) {
 
 void CElement::BuildContextMenu(CPopupMenu& menu) {
   std::fill(std::begin(MenuIds), std::end(MenuIds), 0);
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
 
   char name[kElementNameCapacity] = "";
   GetName(name, sizeof name);
@@ -313,7 +304,7 @@ void CElement::BuildContextMenu(CPopupMenu& menu) {
 
 void CElement::OnContextCommand(int command, int x, int y) {
   if (command <= 0) return;
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   if (command == MenuIds[kMenuProperties]) {
     OpenPropertySheet();
   } else if (command == MenuIds[kMenuSwitch]) {
@@ -324,7 +315,7 @@ void CElement::OnContextCommand(int command, int x, int y) {
     PasteProperties();
   } else if (command == MenuIds[kMenuPrint]) {
     // At the printer's resolution.
-    if (window != nullptr) PrintChartWindow(*window, 0);
+    if (window != nullptr) window->PrintCharts(0);
   } else if (command == MenuIds[kMenuSaveBitmap]) {
     SavePicture(ExportFormat::Bmp);
   } else if (command == MenuIds[kMenuSaveJpeg]) {
@@ -362,13 +353,13 @@ void CElement::PasteProperties() {
   }
   if (TypeId == kClassAreaElement) FillOption = 0;
   // The template changed: closing must ask before the change is lost.
-  if (CChartWindow* window = GetWindow()) window->SetModified(1);
+  if (IChartWindow* window = GetWindow()) window->SetModified(1);
   if (Chart != nullptr) Chart->Redraw();
-  if (CChartWindow* window = GetWindow()) window->ChangeComplete("Paste");
+  if (IChartWindow* window = GetWindow()) window->ChangeComplete("Paste");
 }
 
 void CElement::SavePicture(ExportFormat format) {
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   if (window == nullptr) return;
   const PixelRectangle client = window->GetDesignRect();
 
@@ -390,7 +381,8 @@ void CElement::SavePicture(ExportFormat format) {
   if (path.empty()) return;
   // The window's export scale (chosen with the chart size) enlarges the picture.
   const double scale = window->GetExportScale();
-  ExportChartWindow(*window, path.c_str(),
-                    static_cast<int>(std::lround((client.Right - client.Left) * scale)),
-                    static_cast<int>(std::lround((client.Bottom - client.Top) * scale)), format, 0);
+  window->ExportPicture(path.c_str(),
+                        static_cast<int>(std::lround((client.Right - client.Left) * scale)),
+                        static_cast<int>(std::lround((client.Bottom - client.Top) * scale)), format,
+                        0);
 }

@@ -47,7 +47,7 @@ void GetCopiedElement(int32_t& typeId, int32_t& instanceNo);
 class CElement : public CChartNode, public IPageOwner {
  public:
   // With a chart, the element takes the chart's next InstanceNo for typeId.
-  CElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent, CChart* chart);
+  CElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent, CChartRoot* chart);
   // Pages still held (a sheet left open) are deleted.
   ~CElement() override;
 

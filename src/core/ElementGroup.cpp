@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "base/Errors.h"
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "core/Element.h"
 #include "persist/Archive.h"
 #include "render/GLRenderer.h"
@@ -47,7 +46,7 @@ bool CElementGroup::ReadTypeTable(CChartArchive& ar, uint64_t minEntryBytes,
 }
 
 CElementGroup::CElementGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                             CChart* chart)
+                             CChartRoot* chart)
     : CChartNode(relRect, parent, chart) {
   TakeIdentity(typeId, chart);
 }

@@ -13,7 +13,7 @@ class CElement;
 class CElementGroup : public CChartNode {
  public:
   // With a chart, the group takes the chart's next InstanceNo for typeId.
-  CElementGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent, CChart* chart);
+  CElementGroup(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent, CChartRoot* chart);
   // Deletes every element, then every sub-group.
   ~CElementGroup() override;
 

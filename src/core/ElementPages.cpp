@@ -2,8 +2,7 @@
 // their data come back.
 #include <cmath>
 
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "core/Element.h"
 #include "pages/LightPage.h"
 #include "pages/LinePatternPage.h"
@@ -37,7 +36,7 @@ void CElement::AddPageToSheet(CPropertySheet* sheet, CPropertyPage* page) {
 CElement::~CElement() { CElement::ReleasePropertyPages(); }
 
 void CElement::AddPropertyPages(CPropertySheet* sheet) {
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
 
   if (TexturePageOn) {
     TexturePageData data;
@@ -61,7 +60,7 @@ void CElement::AddPropertyPages(CPropertySheet* sheet) {
     data.DisableBits = kTextureNoBackToSeries;
     CTexturePage* page = AddOwnPage<CTexturePage>(sheet, TexturePage, data);
     // The page lists and imports pictures where the chart looks textures up.
-    if (window != nullptr) page->SetTexturesDirectory(window->TextureTable.TexturesDirectory());
+    if (window != nullptr) page->SetTexturesDirectory(window->TexturesDirectory());
   }
 
   if (SizeMovePageOn) {
@@ -116,7 +115,7 @@ void CElement::AddPropertyPages(CPropertySheet* sheet) {
 }
 
 int CElement::ApplyPropertyPage(CPropertyPage* page, int apply) {
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   if (window != nullptr) window->SetModified(1);
   if (page == nullptr) return 0;
   const bool redraw = apply && Chart != nullptr;
@@ -158,12 +157,7 @@ int CElement::ApplyPropertyPage(CPropertyPage* page, int apply) {
       MoveSize(step, nullptr);
     } else if (step.Target == kMoveTargetChart) {
       if (Chart != nullptr) Chart->MoveSize(step, nullptr);
-      if (window != nullptr) {
-        const int mode = window->GetRenderMode();
-        window->SetRenderMode(kRenderPaint);
-        window->PaintAll(nullptr);
-        window->SetRenderMode(mode);
-      }
+      if (window != nullptr) window->RepaintAll();
       repainted = true;
     } else if (step.Target == kMoveTargetGroup) {
       if (Parent != nullptr && Parent != this) Parent->MoveSize(step, nullptr);
@@ -224,7 +218,7 @@ void CElement::ReleasePropertyPages() {
 }
 
 void CElement::OpenPropertySheet() {
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   if (window == nullptr) return;
   CPropertySheet* sheet = window->CreatePropertySheet();
   if (sheet == nullptr) return;

@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "core/ChartObject.h"
 #include "render/Colors.h"
 #include "render/FaceShade.h"
@@ -48,7 +48,7 @@ Rgb3 Halfway(const Rgb3& x, const Rgb3& y) {
 }
 
 bool IsPicking(const CChartNode& node) {
-  const CChartWindow* window = node.GetWindow();
+  const IChartWindow* window = node.GetWindow();
   return window != nullptr && window->IsPicking();
 }
 
@@ -58,7 +58,7 @@ void TextureScale(const CChartNode& node, double& ks, double& kt) {
   int width = 256;
   int height = 256;
   if (node.TextureId != 0) {
-    const CChartWindow* window = node.GetWindow();
+    const IChartWindow* window = node.GetWindow();
     int w = 0;
     int h = 0;
     if (window != nullptr && window->GetTextureSize(node.TextureId, w, h) && w > 0 && h > 0) {

@@ -4,8 +4,7 @@
 #include <GL/glu.h>
 
 #include "base/Errors.h"
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "furniture/AxisElements.h"
 #include "persist/Archive.h"
 #include "render/Point3.h"
@@ -13,7 +12,7 @@
 // ---- CActiveElement ---------------------------------------------------------------------------
 
 CActiveElement::CActiveElement(int32_t typeId, const RelativeRectangle& relRect,
-                               CChartNode* parent, CChart* chart)
+                               CChartNode* parent, CChartRoot* chart)
     : CElement(typeId, relRect, parent, chart) {}
 
 bool CActiveElement::IsKindOf(int32_t classId) const {
@@ -34,7 +33,7 @@ void CActiveElement::Activate() {}
 // ---- CScrollElement ---------------------------------------------------------------------------
 
 CScrollElement::CScrollElement(int32_t typeId, const RelativeRectangle& relRect,
-                               CChartNode* parent, CChart* chart, CAxisElement* axis)
+                               CChartNode* parent, CChartRoot* chart, CAxisElement* axis)
     : CActiveElement(typeId, relRect, parent, chart), OwnerAxis(axis) {
   MoveParent = 1;
 }
@@ -90,7 +89,7 @@ int CScrollElement::Draw(CGLRenderer*) {
   gluQuadricDrawStyle(quadric, GLU_FILL);
   gluQuadricOrientation(quadric, GLU_OUTSIDE);
 
-  const CChartWindow* window = GetWindow();
+  const IChartWindow* window = GetWindow();
   if (window == nullptr || !window->IsPicking()) {
     if (Chart != nullptr && Chart->LightsApplied && !Chart->LightingOff) glEnable(GL_LIGHTING);
     glColor3fv(TextColor);

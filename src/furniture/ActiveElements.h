@@ -13,7 +13,7 @@ class CGLRenderer;
 class CActiveElement : public CElement {
  public:
   CActiveElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                 CChart* chart);
+                 CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
   void GetName(char* buffer, size_t max) const override;
@@ -26,7 +26,7 @@ class CScrollElement : public CActiveElement {
  public:
   // typeId 44 (up, at the axis's Maximum end) or 45 (down, at its Minimum end).
   CScrollElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                 CChart* chart, CAxisElement* axis);
+                 CChartRoot* chart, CAxisElement* axis);
 
   int Serialize(CChartArchive& ar) override;
   bool IsKindOf(int32_t classId) const override;

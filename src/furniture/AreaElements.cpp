@@ -8,11 +8,10 @@
 #include <utility>
 
 #include "base/Errors.h"
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "core/FaceFill.h"
 #include "core/PopupMenu.h"
-#include "data/FurnitureGroup.h"
+#include "furniture/FurnitureGroup.h"
 #include "furniture/AxisElements.h"
 #include "pages/TexturePage.h"
 #include "persist/Archive.h"
@@ -25,7 +24,7 @@ constexpr double kSmallestBoxValue = 0.001;
 constexpr int kTransparentDisableBit = 0x800;
 
 bool IsPicking(const CChartNode& node) {
-  const CChartWindow* window = node.GetWindow();
+  const IChartWindow* window = node.GetWindow();
   return window != nullptr && window->IsPicking();
 }
 
@@ -34,7 +33,7 @@ bool IsPicking(const CChartNode& node) {
 // ---- CAreaElement -----------------------------------------------------------------------------
 
 CAreaElement::CAreaElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                           CChart* chart, const char* textureName)
+                           CChartRoot* chart, const char* textureName)
     : CElement(typeId, relRect, parent, chart) {
   Movable = 0;
   if (textureName != nullptr) SetTextureByName(chart, TextureId, textureName);
@@ -104,7 +103,7 @@ int CAreaElement::SerializeShared(CChartArchive& ar, CElement* other) {
 // ---- C3DAreaElement ---------------------------------------------------------------------------
 
 C3DAreaElement::C3DAreaElement(int32_t typeId, const RelativeRectangle& relRect,
-                               CChartNode* parent, CChart* chart, const char* textureName)
+                               CChartNode* parent, CChartRoot* chart, const char* textureName)
     : CAreaElement(typeId, relRect, parent, chart, textureName) {}
 
 int C3DAreaElement::Serialize(CChartArchive& ar) {
@@ -284,7 +283,7 @@ void C3DAreaElement::ResizeBox(bool horizontal, double delta) {
   } else {
     box->SetBoxSize(std::max(box->GetBoxSize(dimension) + delta, kSmallestBoxValue), dimension);
   }
-  if (CChartWindow* window = GetWindow()) window->SetModified(1);
+  if (IChartWindow* window = GetWindow()) window->SetModified(1);
 }
 
 int C3DAreaElement::SerializeShared(CChartArchive& ar, CElement* other) {
@@ -296,7 +295,7 @@ int C3DAreaElement::SerializeShared(CChartArchive& ar, CElement* other) {
 // ---- CGridElement -----------------------------------------------------------------------------
 
 CGridElement::CGridElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                           CChart* chart)
+                           CChartRoot* chart)
     : C3DAreaElement(typeId, relRect, parent, chart) {
   TexturePageOn = 0;
   SetLineColor(0.0f, 0.0f, 0.5f);
@@ -348,6 +347,14 @@ int CGridElement::SerializeShared(CChartArchive& ar, CElement* other) {
 
 namespace {
 
+// The axis of this class of the first series group bound to one, or null.
+CAxisElement* FindSeriesAxis(CChartRoot& chart, int32_t axisClass) {
+  for (ISeriesView* group = chart.FirstSeriesView(); group != nullptr;
+       group = chart.NextSeriesView())
+    if (CElement* axis = group->SeriesAxis(axisClass)) return static_cast<CAxisElement*>(axis);
+  return nullptr;
+}
+
 // The end of an axis nearer to a point first, the other second (the first stays first on a tie).
 void OrderEnds(Point3& nearEnd, Point3& farEnd, const Point3& towards) {
   if (farEnd.Distance(towards) < nearEnd.Distance(towards)) std::swap(nearEnd, farEnd);
@@ -384,8 +391,8 @@ int CGridElement::Draw(CGLRenderer*) {
       return ERR_NOT_GRID;
   }
   if (Chart == nullptr) return ERR_NULL_POINTER;
-  CAxisElement* first = Chart->FindSeriesAxis(firstType);
-  CAxisElement* second = Chart->FindSeriesAxis(secondType);
+  CAxisElement* first = FindSeriesAxis(*Chart, firstType);
+  CAxisElement* second = FindSeriesAxis(*Chart, secondType);
   if (first == nullptr || second == nullptr) return ERR_NULL_POINTER;
   if (first->ShowGrid == 0 || second->ShowGrid == 0) return 0;
 

@@ -16,7 +16,7 @@ class Point3;
 class CAreaElement : public CElement {
  public:
   // A texture file name, when given, is acquired at once.
-  CAreaElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent, CChart* chart,
+  CAreaElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent, CChartRoot* chart,
                const char* textureName = nullptr);
   ~CAreaElement() override;
 
@@ -42,7 +42,7 @@ class CAreaElement : public CElement {
 class C3DAreaElement : public CAreaElement {
  public:
   C3DAreaElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                 CChart* chart, const char* textureName = nullptr);
+                 CChartRoot* chart, const char* textureName = nullptr);
 
   int Serialize(CChartArchive& ar) override;
   bool IsKindOf(int32_t classId) const override;
@@ -91,7 +91,7 @@ class CGridElement : public C3DAreaElement {
  public:
   // typeId 27 (XY), 28 (XZ) or 29 (YZ).
   CGridElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-               CChart* chart);
+               CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
   void EnablePages() override;

@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "base/Errors.h"
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "core/ClassIds.h"
-#include "data/DataSource.h"
-#include "data/SeriesGroup.h"
+#include "model/DataSource.h"
 #include "furniture/AxisTicks.h"
 #include "furniture/StringElement.h"
 #include "pages/AxisPage.h"
@@ -36,7 +34,7 @@ constexpr int kNamePageDisableBits = 0x1C;
 // Range of an axis without data: the float limits, inverted.
 constexpr double kFloatLimit = 3.4028234663852886e38;
 
-std::unique_ptr<CStringElement> MakeAxisString(CChart* chart) {
+std::unique_ptr<CStringElement> MakeAxisString(CChartRoot* chart) {
   auto string = std::make_unique<CStringElement>(kClassStringElement, kWholeParent, nullptr, chart);
   string->Initialize();
   string->SetAutoSize(0);
@@ -72,7 +70,7 @@ void KeepShiftUsable(float& shift) {
 // ---- CAxisElement ---------------------------------------------------------------------------
 
 CAxisElement::CAxisElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                           CChart* chart)
+                           CChartRoot* chart)
     : C3DAreaElement(typeId, relRect, parent, chart) {
   SetTextColor(kAxisTextColor[0], kAxisTextColor[1], kAxisTextColor[2]);
   LinePattern = 0xFFFF;
@@ -144,7 +142,7 @@ void CAxisElement::RecreateResources() {
 }
 
 bool CAxisElement::IsPicking() const {
-  const CChartWindow* window = GetWindow();
+  const IChartWindow* window = GetWindow();
   return window != nullptr && window->IsPicking();
 }
 
@@ -249,26 +247,19 @@ void CAxisElement::AutoRange() {
 
 void CAxisElement::GetSourceRange(CDataSource*, double&, double&) {}
 
-std::vector<CSeriesGroup*> CAxisElement::SeriesGroupsOfAxis() const {
-  std::vector<CSeriesGroup*> groups;
+std::vector<ISeriesView*> CAxisElement::SeriesGroupsOfAxis() const {
+  std::vector<ISeriesView*> groups;
   if (Chart == nullptr) return groups;
-  for (CSeriesGroup* group = Chart->FirstSeriesGroup(); group != nullptr;
-       group = Chart->NextSeriesGroup()) {
-    int32_t instance = -1;
-    switch (TypeId) {
-      case kClassXAxisElement: instance = group->XAxisInstance; break;
-      case kClassYAxisElement: instance = group->YAxisInstance; break;
-      case kClassZAxisElement: instance = group->ZAxisInstance; break;
-      default: continue;
-    }
-    if (instance == InstanceNo) groups.push_back(group);
+  for (ISeriesView* group = Chart->FirstSeriesView(); group != nullptr;
+       group = Chart->NextSeriesView()) {
+    if (group->AxisInstanceOf(TypeId) == InstanceNo) groups.push_back(group);
   }
   return groups;
 }
 
 std::vector<CDataSource*> CAxisElement::DataSourcesOfAxis() const {
   std::vector<CDataSource*> sources;
-  for (CSeriesGroup* group : SeriesGroupsOfAxis())
+  for (ISeriesView* group : SeriesGroupsOfAxis())
     if (CDataSource* source = group->GetDataSource()) sources.push_back(source);
   return sources;
 }
@@ -391,7 +382,7 @@ void CAxisElement::AddAxisPages(CPropertySheet* sheet, bool withNamePage) {
 }
 
 int CAxisElement::ApplyAxisPage(CPropertyPage* page, int apply) {
-  if (CChartWindow* window = GetWindow()) window->SetModified(1);
+  if (IChartWindow* window = GetWindow()) window->SetModified(1);
   AxisPageData data = static_cast<CAxisPage*>(page)->GetData();
   int result = OnApplyPage(page, &data, apply);
   if (result != 0) return result;
@@ -418,7 +409,7 @@ int CAxisElement::ApplyPropertyPage(CPropertyPage* page, int apply) {
   const bool namePage = page == NameElement->GetStringPage();
   if (!labelPage && !namePage) return C3DAreaElement::ApplyPropertyPage(page, apply);
 
-  if (CChartWindow* window = GetWindow()) window->SetModified(1);
+  if (IChartWindow* window = GetWindow()) window->SetModified(1);
   CStringElement& string = labelPage ? *LabelElement : *NameElement;
   const int result = string.ApplyPropertyPage(page, apply);
   if (result != 0) return result;
@@ -469,7 +460,7 @@ void UnitTickPoints(const CAxisElement& axis, std::unique_ptr<Point3[]>& points,
 }  // namespace
 
 CXAxisElement::CXAxisElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                             CChart* chart)
+                             CChartRoot* chart)
     : CAxisElement(typeId, relRect, parent, chart) {}
 
 bool CXAxisElement::IsKindOf(int32_t classId) const {
@@ -597,7 +588,7 @@ void CXAxisElement::DrawName(CGLRenderer* scene) {
 // ---- CYAxisElement --------------------------------------------------------------------------
 
 CYAxisElement::CYAxisElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                             CChart* chart)
+                             CChartRoot* chart)
     : CAxisElement(typeId, relRect, parent, chart) {
   NiceRange = 1;
   NameElement->SetCenterHorizontally(0);
@@ -678,7 +669,7 @@ void CYAxisElement::DrawName(CGLRenderer* scene) {
 // ---- CZAxisElement --------------------------------------------------------------------------
 
 CZAxisElement::CZAxisElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                             CChart* chart)
+                             CChartRoot* chart)
     : CAxisElement(typeId, relRect, parent, chart) {
   LabelElement->SetCenterHorizontally(0);
   LabelElement->SetCenterVertically(0);
@@ -710,7 +701,7 @@ void CZAxisElement::GetSourceRange(CDataSource* source, double& minimum, double&
 void CZAxisElement::DrawLabels(CGLRenderer* scene) {
   LabelElement->ScaleFont(TickPixelLength());
   std::vector<ValueLabel> labels;
-  for (CSeriesGroup* group : SeriesGroupsOfAxis()) {
+  for (ISeriesView* group : SeriesGroupsOfAxis()) {
     const int entries = group->GetLegendCount(0);
     for (int i = 0; i < entries; ++i) {
       char text[kTextCapacity] = "";

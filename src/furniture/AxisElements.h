@@ -21,7 +21,7 @@ class CDataSource;
 class CGLRenderer;
 class CPropertyPage;
 class CPropertySheet;
-class CSeriesGroup;
+class ISeriesView;
 class CStringElement;
 
 class CAxisElement : public C3DAreaElement {
@@ -31,7 +31,7 @@ class CAxisElement : public C3DAreaElement {
   static constexpr int kMaxTickPoints = 1000000;
   static constexpr size_t kTextCapacity = 256;
 
-  CAxisElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent, CChart* chart);
+  CAxisElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent, CChartRoot* chart);
   ~CAxisElement() override;
 
   int Serialize(CChartArchive& ar) override;
@@ -88,7 +88,7 @@ class CAxisElement : public C3DAreaElement {
   void AutoRange();
 
   // The series groups drawn against this axis, in the chart's order.
-  std::vector<CSeriesGroup*> SeriesGroupsOfAxis() const;
+  std::vector<ISeriesView*> SeriesGroupsOfAxis() const;
   // Their data sources, in the same order (groups without one are left out).
   std::vector<CDataSource*> DataSourcesOfAxis() const;
   CDataSource* FirstDataSource() const;
@@ -154,7 +154,7 @@ class CAxisElement : public C3DAreaElement {
 class CXAxisElement : public CAxisElement {
  public:
   CXAxisElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                CChart* chart);
+                CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
   void GetName(char* buffer, size_t max) const override;
@@ -172,7 +172,7 @@ class CXAxisElement : public CAxisElement {
 class CYAxisElement : public CAxisElement {
  public:
   CYAxisElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                CChart* chart);
+                CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
   void GetName(char* buffer, size_t max) const override;
@@ -191,7 +191,7 @@ class CYAxisElement : public CAxisElement {
 class CZAxisElement : public CAxisElement {
  public:
   CZAxisElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                CChart* chart);
+                CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
   void GetName(char* buffer, size_t max) const override;

@@ -8,12 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "core/ClassIds.h"
 #include "core/FaceFill.h"
 #include "core/PopupMenu.h"
-#include "data/SeriesGroup.h"
 #include "pages/SizeMovePage.h"
 #include "pages/TextFontPages.h"
 #include "persist/Archive.h"
@@ -35,7 +33,7 @@ bool TruncToInt(double v, int32_t& out) {
 }  // namespace
 
 CLegendElement::CLegendElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                               CChart* chart)
+                               CChartRoot* chart)
     : CStringElement(typeId, relRect, parent, chart) {
   AutoSize = 0;
   CenterHorizontally = 1;
@@ -83,11 +81,11 @@ void CLegendElement::AddPropertyPages(CPropertySheet* sheet) {
 
 // --- entries -----------------------------------------------------------------------------------
 
-std::vector<CSeriesGroup*> CLegendElement::LegendGroups() const {
-  std::vector<CSeriesGroup*> groups;
+std::vector<ISeriesView*> CLegendElement::LegendGroups() const {
+  std::vector<ISeriesView*> groups;
   if (Chart == nullptr) return groups;
-  for (CSeriesGroup* group = Chart->FirstSeriesGroup(); group != nullptr;
-       group = Chart->NextSeriesGroup()) {
+  for (ISeriesView* group = Chart->FirstSeriesView(); group != nullptr;
+       group = Chart->NextSeriesView()) {
     if (group->IsInLegend()) groups.push_back(group);
   }
   return groups;
@@ -96,7 +94,7 @@ std::vector<CSeriesGroup*> CLegendElement::LegendGroups() const {
 void CLegendElement::CountEntries(int& rows, int& total) const {
   rows = 0;
   total = 0;
-  for (CSeriesGroup* group : LegendGroups()) {
+  for (ISeriesView* group : LegendGroups()) {
     rows += std::max(group->GetLegendCount(0), 0);
     total += std::max(group->GetLegendCount(1), 0);
     int extra = 0;
@@ -104,7 +102,7 @@ void CLegendElement::CountEntries(int& rows, int& total) const {
   }
 }
 
-std::vector<int> CLegendElement::EntriesOf(CSeriesGroup* group) {
+std::vector<int> CLegendElement::EntriesOf(ISeriesView* group) {
   std::vector<int> entries;
   const int count = group->GetLegendCount(1);
   for (int entry = 0; entry < count; ++entry) entries.push_back(entry);
@@ -117,7 +115,7 @@ std::vector<std::string> CLegendElement::VisibleNames() const {
   std::vector<std::string> names;
   int rows = 0, total = 0;
   CountEntries(rows, total);
-  for (CSeriesGroup* group : LegendGroups()) {
+  for (ISeriesView* group : LegendGroups()) {
     for (int entry : EntriesOf(group)) {
       if (static_cast<int>(names.size()) >= rows) return names;
       char name[kLegendTextCapacity] = {};
@@ -247,7 +245,7 @@ int CLegendElement::Draw(CGLRenderer* renderer) {
   const double height = y1 - y0;
   if (!(width >= DBL_MIN) || !(height >= DBL_MIN) || Chart == nullptr) return 0;
   const double z5 = Chart->DepthOfLayer(5);
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   if (window != nullptr && window->IsPicking()) {
     DrawSceneQuad(z5);
     return 0;
@@ -307,7 +305,7 @@ int CLegendElement::Draw(CGLRenderer* renderer) {
   glTranslated(x0 + half, y1 - half, 0.0);
   const int32_t savedAutoSize = AutoSize;
   AutoSize = 0;
-  for (CSeriesGroup* group : LegendGroups()) {
+  for (ISeriesView* group : LegendGroups()) {
     for (int entry : EntriesOf(group)) {
       if (group->IsLegendEntryEmpty(entry)) continue;
       glColor3f(1.0f, 1.0f, 1.0f);
@@ -371,7 +369,7 @@ int CLegendElement::OnApplyPage(CPropertyPage* page, void* data, int apply) {
   CTextListFontPage* listPage = StringListPage();
   if (listPage == nullptr) return 0;
   int k = 0;
-  for (CSeriesGroup* group : LegendGroups()) {
+  for (ISeriesView* group : LegendGroups()) {
     for (int entry : EntriesOf(group)) {
       char line[kLegendTextCapacity + 1] = {};
       listPage->GetLine(k, line, sizeof(line));

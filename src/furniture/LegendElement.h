@@ -11,12 +11,12 @@
 
 #include "furniture/StringElement.h"
 
-class CSeriesGroup;
+class ISeriesView;
 
 class CLegendElement : public CStringElement {
  public:
   CLegendElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                 CChart* chart);
+                 CChartRoot* chart);
 
   int Serialize(CChartArchive& ar) override;
   bool IsKindOf(int32_t classId) const override;
@@ -46,7 +46,7 @@ class CLegendElement : public CStringElement {
   void CountEntries(int& rows, int& total) const;
   // Entries 0 .. GetLegendCount(1) - 1 of a group, then its extra entry (the pie's collected
   // slice) when it has one.
-  static std::vector<int> EntriesOf(CSeriesGroup* group);
+  static std::vector<int> EntriesOf(ISeriesView* group);
   // Names of the entries that have points, in walk order, at most rows of them.
   std::vector<std::string> VisibleNames() const;
   // Sizes the box to its rows and widest name (font not fitted) and keeps it inside the parent:
@@ -61,7 +61,7 @@ class CLegendElement : public CStringElement {
   int32_t ShowHideCommand = 0;
 
  private:
-  std::vector<CSeriesGroup*> LegendGroups() const;
+  std::vector<ISeriesView*> LegendGroups() const;
 
   RelativeRectangle DrawnRel;
   bool HasDrawnRel = false;  // DrawnRel measured in a parent with an area since the last load

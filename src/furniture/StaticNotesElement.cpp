@@ -2,8 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "core/ClassIds.h"
 #include "core/ElementGroup.h"
 #include "core/FaceFill.h"
@@ -12,7 +11,7 @@
 #include "persist/Archive.h"
 
 CStaticNotesElement::CStaticNotesElement(int32_t typeId, const RelativeRectangle& relRect,
-                                         CChartNode* parent, CChart* chart)
+                                         CChartNode* parent, CChartRoot* chart)
     : CStringElement(typeId, relRect, parent, chart) {
   AutoSize = 1;
   CenterHorizontally = 1;
@@ -72,7 +71,7 @@ double CStaticNotesElement::FontReferenceLength() const {
 int CStaticNotesElement::Draw(CGLRenderer* renderer) {
   if (Chart == nullptr) return 0;
   const double z = Chart->DepthOfLayer(Layer);
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   if (window != nullptr && window->IsPicking()) {
     DrawSceneQuad(z);
     return 0;
@@ -127,10 +126,10 @@ void CStaticNotesElement::OnContextCommand(int command, int x, int y) {
   const bool deleting = command > 0 && command == DeleteCommand;
   CStringElement::OnContextCommand(command, x, y);
   if (!deleting) return;
-  CChart* chart = Chart;
+  CChartRoot* chart = Chart;
   CChartNode* parent = Parent;
   if (parent == nullptr || parent == this || !parent->IsKindOf(kClassElementGroup)) return;
-  if (CChartWindow* window = GetWindow())
+  if (IChartWindow* window = GetWindow())
     if (window->GetSelectedElement() == this) window->SetSelectedElement(nullptr);
   // The element is destroyed here: nothing of it may be touched afterwards.
   if (static_cast<CElementGroup*>(parent)->DeleteElement(this) && chart != nullptr) chart->Redraw();

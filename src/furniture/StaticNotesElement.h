@@ -11,7 +11,7 @@ class CStaticNotesElement : public CStringElement {
   static constexpr size_t kTextCapacity = 256;
 
   CStaticNotesElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                      CChart* chart);
+                      CChartRoot* chart);
 
   int Serialize(CChartArchive& ar) override;
   bool IsKindOf(int32_t classId) const override;

@@ -10,14 +10,14 @@
 #include <cstring>
 
 #include "base/Errors.h"
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "core/ClassIds.h"
 #include "pages/PropertySheet.h"
 #include "pages/TextFontPages.h"
 #include "persist/Archive.h"
 #include "platform/FontRasterizer.h"
 #include "platform/GLSurface.h"
+#include "platform/PixelScale.h"
 #include "render/Colors.h"
 #include "render/GLRenderer.h"
 #include "render/RenderQuality.h"
@@ -55,16 +55,16 @@ int DotsOrDefault(int dpi) { return dpi > 0 ? dpi : kDefaultDotsPerInch; }
 // Dots per inch of the window's own surface for the chart as designed: a screen the toolkit
 // scales has more dots per inch, but the lengths that scaled fonts are measured from have grown
 // with its pixels already.
-int WindowDotsPerInch(const CChartWindow* window) {
+int WindowDotsPerInch(const IChartWindow* window) {
   const IGLSurface* surface = window ? window->Surface() : nullptr;
   if (surface == nullptr) return kDefaultDotsPerInch;
-  const double dots = DotsOrDefault(surface->DotsPerInch()) / window->ScreenScale();
+  const double dots = DotsOrDefault(surface->DotsPerInch()) / ValidPixelScale(surface->PixelScale());
   return std::max(1, static_cast<int>(std::lround(dots)));
 }
 
 // Dots per inch of what is drawn into now: the export or print surface in modes 3 to 5, the
 // window otherwise.
-int DrawingDotsPerInch(const CChartWindow* window) {
+int DrawingDotsPerInch(const IChartWindow* window) {
   if (window == nullptr) return kDefaultDotsPerInch;
   const IGLSurface* surface = window->DrawSurface();
   if (surface == nullptr) surface = window->Surface();
@@ -74,7 +74,7 @@ int DrawingDotsPerInch(const CChartWindow* window) {
 }  // namespace
 
 CStringElement::CStringElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                               CChart* chart)
+                               CChartRoot* chart)
     : CElement(typeId, relRect, parent, chart) {
   TexturePageOn = 0;
   FillOption = 1;
@@ -171,7 +171,7 @@ void CStringElement::SetFontHeight(int32_t points) {
 }
 
 int CStringElement::PointsToPixels(int32_t points) const {
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   if (window == nullptr) return MulDiv(points, kDefaultDotsPerInch, 72);
   if (FontScaled != 0) return MulDiv(points, WindowDotsPerInch(window), 72);
   int pixels = MulDiv(points, DrawingDotsPerInch(window), 72);
@@ -183,7 +183,7 @@ int CStringElement::PointsToPixels(int32_t points) const {
 IFont* CStringElement::PixelFont() const {
   LogFont request = Font;
   request.Height = std::clamp(PointsToPixels(Font.Height), -kMaxPixelHeight, kMaxPixelHeight);
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   const int dpi = DrawingDotsPerInch(window);
   IFontRasterizer& rasterizer = FontRasterizer();
   if (KeptFont && KeptRequest == request && KeptDotsPerInch == dpi && KeptRasterizer == &rasterizer)
@@ -216,7 +216,7 @@ void CStringElement::SetFontScale(double length) {
 
 void CStringElement::DeleteLists() {
   if (ListBase == 0) return;
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   CGLRenderer* renderer = window ? window->Renderer() : nullptr;
   // Ids handed out without GL are counter values, not lists.
   if (renderer != nullptr && renderer->IsGLCapable()) {
@@ -229,7 +229,7 @@ void CStringElement::DeleteLists() {
 void CStringElement::AllocateLists() {
   DeleteLists();
   ClearBuiltChars();
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   if (window == nullptr) return;
   ListBase = window->AllocateDisplayLists(ListCount);
 }
@@ -264,7 +264,7 @@ void CStringElement::EnsureGlyphLists(const char* text) {
   if (collected.empty()) return;
   BuiltChars += collected;
 
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   CGLRenderer* renderer = window ? window->Renderer() : nullptr;
   if (renderer == nullptr || !renderer->IsGLCapable()) return;
   if (!AtlasTried) {
@@ -380,7 +380,7 @@ void CStringElement::DrawTextRaw(CGLRenderer* scene, double x, double y, double 
 void CStringElement::DrawGlyphRun(const char* text, double x, double y, double z) {
   if (ListBase == 0) return;
   if (UseAtlas) {
-    const CChartWindow* window = GetWindow();
+    const IChartWindow* window = GetWindow();
     Atlas.DrawText(static_cast<GLuint>(ListBase), text, x, y, z, window && window->IsPicking());
   } else if (CGLRenderer::SetRasterPos(x, y, z)) {
     CGLRenderer::CallTextLists(static_cast<GLuint>(ListBase), text);
@@ -591,7 +591,7 @@ void CStringElement::AddPropertyPages(CPropertySheet* sheet) {
 int CStringElement::ApplyPropertyPage(CPropertyPage* page, int apply) {
   if (page == nullptr || page != StringPage) return CElement::ApplyPropertyPage(page, apply);
   // An edited text or font is an unsaved change like any other page's.
-  if (CChartWindow* window = GetWindow()) window->SetModified(1);
+  if (IChartWindow* window = GetWindow()) window->SetModified(1);
   TextPageData data;
   GetStringPageData(data);
   const int hook = OnApplyPage(page, &data, apply);

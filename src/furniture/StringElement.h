@@ -27,7 +27,7 @@ class CStringElement : public CElement {
   static constexpr int kListCount = 256;
 
   CStringElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                 CChart* chart);
+                 CChartRoot* chart);
   ~CStringElement() override;
 
   int Serialize(CChartArchive& ar) override;

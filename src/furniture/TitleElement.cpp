@@ -3,11 +3,10 @@
 #include <GL/gl.h>
 
 #include "base/Errors.h"
-#include "chart/Chart.h"
-#include "chart/ChartWindow.h"
+#include "core/ChartContext.h"
 #include "core/ClassIds.h"
 #include "core/FaceFill.h"
-#include "data/DataSource.h"
+#include "model/DataSource.h"
 #include "pages/TextFontPages.h"
 
 namespace {
@@ -17,7 +16,7 @@ constexpr size_t kTitleCapacity = 1024;
 }  // namespace
 
 CTitleElement::CTitleElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                             CChart* chart)
+                             CChartRoot* chart)
     : CStringElement(typeId, relRect, parent, chart) {
   AutoSize = 1;
   CenterHorizontally = 1;
@@ -58,7 +57,7 @@ int CTitleElement::Draw(CGLRenderer* renderer) {
   CDataSource* source = Chart->FirstSeriesDataSource();
   if (source == nullptr) return ERR_NO_DATA_SOURCE;
   const double z = Chart->DepthOfLayer(10);
-  CChartWindow* window = GetWindow();
+  IChartWindow* window = GetWindow();
   if (window != nullptr && window->IsPicking()) {
     DrawSceneQuad(z);
     return 0;

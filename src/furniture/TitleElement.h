@@ -9,7 +9,7 @@
 class CTitleElement : public CStringElement {
  public:
   CTitleElement(int32_t typeId, const RelativeRectangle& relRect, CChartNode* parent,
-                CChart* chart);
+                CChartRoot* chart);
 
   bool IsKindOf(int32_t classId) const override;
   bool IsAnnotation() const override { return true; }

@@ -2,7 +2,7 @@
 // click. It acts at once and never becomes modified, so OK and Apply bring nothing from it.
 #pragma once
 
-#include "core/ChartObject.h"
+#include "pages/MoveSizeStep.h"
 #include "pages/PropertyPage.h"
 
 constexpr int kSizeMovePageTemplate = 2139;

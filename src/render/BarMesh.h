@@ -19,6 +19,9 @@ struct CBarMesh {
   // and top are one unit high. False (and an empty mesh) for a width that is no width.
   bool Build(float width, float horizontalBevel, float verticalBevel, int steps, bool plain);
   size_t VertexCount() const { return Part.size(); }
+  // The same triangles with every vertex that differs only in normal or texture coordinates
+  // merged (a plain box: 8 vertices instead of 24): what a pick pass draws in one flat colour.
+  void BuildOutline(const CBarMesh& shape);
 
   bool Plain = false;
   float Width = 0.0f;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <new>
+#include <tuple>
 #include <vector>
 
 #include "render/BarMesh.h"
@@ -647,4 +649,35 @@ bool CBarMesh::Build(float width, float horizontalBevel, float verticalBevel, in
   }
   out.EndStrip();
   return true;
+}
+
+void CBarMesh::BuildOutline(const CBarMesh& shape) {
+  *this = CBarMesh();
+  Plain = shape.Plain;
+  Width = shape.Width;
+  CapHeight = shape.CapHeight;
+  CapIndexStart = shape.CapIndexStart;
+  // A vertex is placed on a bar from its position and its part alone (a plain box's parts all
+  // stretch alike).
+  std::map<std::tuple<float, float, float, BarVertexPart>, uint32_t> merged;
+  std::vector<uint32_t> remap(shape.VertexCount());
+  for (size_t v = 0; v < shape.VertexCount(); ++v) {
+    const float* p = &shape.Position[3 * v];
+    const auto key =
+        std::make_tuple(p[0], p[1], p[2], shape.Plain ? BarVertexPart::Wall : shape.Part[v]);
+    auto [it, added] = merged.emplace(key, static_cast<uint32_t>(Part.size()));
+    if (added) {
+      Position.insert(Position.end(), p, p + 3);
+      Part.push_back(shape.Part[v]);
+    }
+    remap[v] = it->second;
+  }
+  Normal.assign(3 * Part.size(), 0.0f);
+  TexS.assign(Part.size(), 0.0f);
+  TexT.assign(Part.size(), 0.0f);
+  CapVertexStart = Part.size();
+  for (size_t v = shape.CapVertexStart; v < shape.VertexCount(); ++v)
+    CapVertexStart = std::min<size_t>(CapVertexStart, remap[v]);
+  Index.reserve(shape.Index.size());
+  for (uint32_t index : shape.Index) Index.push_back(remap[index]);
 }

@@ -21,7 +21,7 @@
 #include "chart/ChartWindow.h"
 #include "core/ClassIds.h"
 #include "core/Element.h"
-#include "data/SeriesGroup.h"
+#include "series/SeriesGroup.h"
 #include "pages/PropertySheet.h"
 #include "pages/SizeMovePage.h"
 #include "pages/TexturePage.h"

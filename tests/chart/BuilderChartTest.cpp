@@ -8,9 +8,9 @@
 #include "chart/ChartBuilder.h"
 #include "chart/ChartWindow.h"
 #include "core/ClassIds.h"
-#include "data/DataSeries.h"
-#include "data/DataSource.h"
-#include "data/SeriesGroup.h"
+#include "model/DataSeries.h"
+#include "model/DataSource.h"
+#include "series/SeriesGroup.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/OffscreenSurface.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "ChartTestSupport.h"
-#include "data/FurnitureGroup.h"
-#include "data/SeriesGroup.h"
+#include "furniture/FurnitureGroup.h"
+#include "series/SeriesGroup.h"
 #include "furniture/AreaElements.h"
 #include "furniture/AxisElements.h"
 #include "furniture/StringElement.h"

@@ -7,8 +7,8 @@
 
 #include "ChartTestSupport.h"
 #include "base/Errors.h"
-#include "data/DataSource.h"
-#include "data/SeriesGroup.h"
+#include "model/DataSource.h"
+#include "series/SeriesGroup.h"
 #include "persist/Archive.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ChartTestSupport.h"
-#include "data/DataSource.h"
+#include "model/DataSource.h"
 #include "pages/PropertySheet.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include "TemplateTestSupport.h"
 #include "chart/ChartBuilder.h"
-#include "data/DataSource.h"
-#include "data/BarDataElement.h"
-#include "data/FurnitureGroup.h"
-#include "data/PieSeriesGroup.h"
-#include "data/SeriesGroup.h"
+#include "model/DataSource.h"
+#include "series/BarDataElement.h"
+#include "furniture/FurnitureGroup.h"
+#include "series/PieSeriesGroup.h"
+#include "series/SeriesGroup.h"
 #include "furniture/LegendElement.h"
 #include "furniture/StaticNotesElement.h"
 

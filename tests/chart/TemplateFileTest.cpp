@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "TemplateTestSupport.h"
-#include "data/DataSource.h"
-#include "data/DataSourceBuilder.h"
-#include "data/SeriesGroup.h"
+#include "model/DataSource.h"
+#include "model/DataSourceBuilder.h"
+#include "series/SeriesGroup.h"
 #include "furniture/LegendElement.h"
 #include "support/PeakMemory.h"
 

@@ -32,7 +32,7 @@ constexpr int32_t kClassDeepShade = 91;  // a test class below the shade class
 // An element with a level of its own.
 class ShadeElement : public CElement {
  public:
-  ShadeElement(int32_t typeId, CChartNode* parent, CChart* chart)
+  ShadeElement(int32_t typeId, CChartNode* parent, CChartRoot* chart)
       : CElement(typeId, kWholeParent, parent, chart) {}
   bool IsKindOf(int32_t classId) const override {
     return classId == kClassShade || CElement::IsKindOf(classId);
@@ -70,7 +70,7 @@ class DeepShadeElement : public ShadeElement {
 // Appends `Extra` items of its own after the base items.
 class LongMenuElement : public CElement {
  public:
-  LongMenuElement(CChartNode* parent, CChart* chart)
+  LongMenuElement(CChartNode* parent, CChartRoot* chart)
       : CElement(kClassStaticNotesElement, kWholeParent, parent, chart) {}
   void BuildContextMenu(CPopupMenu& menu) override {
     CElement::BuildContextMenu(menu);
@@ -82,7 +82,7 @@ class LongMenuElement : public CElement {
 // Hooks that change the texture page's start data and can refuse the apply.
 class HookedElement : public CElement {
  public:
-  HookedElement(CChartNode* parent, CChart* chart)
+  HookedElement(CChartNode* parent, CChartRoot* chart)
       : CElement(kClassAreaElement, kWholeParent, parent, chart) {}
   void OnInitPage(CPropertyPage* page, void* data) override {
     if (page == TexturePage) static_cast<TexturePageData*>(data)->DisableBits |= 0x800;
@@ -410,7 +410,7 @@ TEST_F(MoveSizeTest, NewRectangleReplacesThePlacement) {
 // A 3D group that records the steps it is given.
 class Recording3DGroup : public TestGroup {
  public:
-  Recording3DGroup(CChartNode* parent, CChart* chart) : TestGroup(kClass3DGroup, parent, chart) {}
+  Recording3DGroup(CChartNode* parent, CChartRoot* chart) : TestGroup(kClass3DGroup, parent, chart) {}
   bool IsKindOf(int32_t classId) const override {
     return classId == kClass3DGroup || classId == kClassFurnitureGroup ||
            TestGroup::IsKindOf(classId);

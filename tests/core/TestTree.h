@@ -22,7 +22,7 @@ inline std::string Tag(const CChartObject& object) {
 
 class TestElement : public CElement {
  public:
-  TestElement(int32_t typeId, CChartNode* parent, CChart* chart,
+  TestElement(int32_t typeId, CChartNode* parent, CChartRoot* chart,
               const RelativeRectangle& relRect = kWholeParent)
       : CElement(typeId, relRect, parent, chart) {}
 
@@ -57,7 +57,7 @@ CChartNode* MakeTestObject(int32_t typeId, CElementGroup* parent);
 
 class TestGroup : public CElementGroup {
  public:
-  TestGroup(int32_t typeId, CChartNode* parent, CChart* chart,
+  TestGroup(int32_t typeId, CChartNode* parent, CChartRoot* chart,
             const RelativeRectangle& relRect = kWholeParent)
       : CElementGroup(typeId, relRect, parent, chart) {}
   CChartNode* CreateObject(int32_t typeId) override { return MakeTestObject(typeId, this); }

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "data/GroupSceneFixture.h"
+#include "series/GroupSceneFixture.h"
 #include "core/PopupMenu.h"
 #include "furniture/StaticNotesElement.h"
 #include "pages/TexturePage.h"

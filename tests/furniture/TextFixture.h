@@ -13,7 +13,7 @@
 #include "chart/ChartWindow.h"
 #include "core/ClassIds.h"
 #include "core/Element.h"
-#include "data/SeriesGroup.h"
+#include "series/SeriesGroup.h"
 #include "render/GLRenderer.h"
 #include "support/GLTest.h"
 

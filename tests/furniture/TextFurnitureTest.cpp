@@ -8,7 +8,7 @@
 #include "base/Errors.h"
 #include "core/ElementGroup.h"
 #include "core/PopupMenu.h"
-#include "data/DataSource.h"
+#include "model/DataSource.h"
 #include "furniture/LegendElement.h"
 #include "furniture/StaticNotesElement.h"
 #include "furniture/TitleElement.h"

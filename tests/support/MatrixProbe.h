@@ -8,7 +8,7 @@
 
 class MatrixProbe : public CElement {
  public:
-  MatrixProbe(CChartNode* parent, CChart* chart)
+  MatrixProbe(CChartNode* parent, CChartRoot* chart)
       : CElement(kClassElement, kWholeParent, parent, chart) {}
   int Draw(CGLRenderer*) override {
     glGetDoublev(GL_MODELVIEW_MATRIX, ModelView);

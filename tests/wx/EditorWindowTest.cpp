@@ -27,7 +27,7 @@
 #include "platform/PixelScale.h"
 #include "platform/wx/ChartCanvas.h"
 #include "platform/wx/MainFrame.h"
-#include "data/BarDataElement.h"
+#include "series/BarDataElement.h"
 #include "pages/PropertySheet.h"
 #include "platform/wx/WxDialogHost.h"
 #include "platform/wx/WxDialogs.h"

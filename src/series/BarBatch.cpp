@@ -1,0 +1,290 @@
+#include "series/BarBatch.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/GLRenderer.h"
+
+namespace {
+
+// Shapes kept per group before the cache starts afresh (each bevel edit makes a new one).
+constexpr size_t kMostMeshes = 256;
+
+}  // namespace
+
+const CBarMesh* CBarBatch::Mesh(float width, float horizontalBevel, float verticalBevel, int steps,
+                                bool plain) {
+  if (plain) horizontalBevel = verticalBevel = 0.0f, steps = 0;
+  auto matches = [&](const MeshEntry& e) {
+    return e.Width == width && e.HorizontalBevel == horizontalBevel &&
+           e.VerticalBevel == verticalBevel && e.Steps == steps && e.Plain == plain;
+  };
+  // Bars of one series come one after another and share the shape.
+  if (LastMesh < Meshes.size() && matches(Meshes[LastMesh])) return Meshes[LastMesh].Shape.get();
+  for (size_t i = 0; i < Meshes.size(); ++i)
+    if (matches(Meshes[i])) {
+      LastMesh = i;
+      return Meshes[i].Shape.get();
+    }
+  auto shape = std::make_unique<CBarMesh>();
+  if (!shape->Build(width, horizontalBevel, verticalBevel, steps, plain)) return nullptr;
+  Meshes.push_back({width, horizontalBevel, verticalBevel, steps, plain, std::move(shape)});
+  LastMesh = Meshes.size() - 1;
+  return Meshes.back().Shape.get();
+}
+
+void CBarBatch::Begin(bool picking) {
+  Picking = picking;
+  if (Meshes.size() > kMostMeshes) {
+    Meshes.clear();
+    Reset();
+  }
+  Layers[picking ? 1 : 0].Pending.clear();
+}
+
+const CBarMesh* CBarBatch::OutlineOf(const CBarMesh* shape) {
+  auto outline = [](MeshEntry& entry) {
+    if (!entry.Outline) {
+      entry.Outline = std::make_unique<CBarMesh>();
+      entry.Outline->BuildOutline(*entry.Shape);
+    }
+    return entry.Outline.get();
+  };
+  if (LastMesh < Meshes.size() && Meshes[LastMesh].Shape.get() == shape)
+    return outline(Meshes[LastMesh]);
+  for (size_t i = 0; i < Meshes.size(); ++i)
+    if (Meshes[i].Shape.get() == shape) {
+      LastMesh = i;
+      return outline(Meshes[i]);
+    }
+  return shape;  // not one of this batch's shapes: drawn as it is
+}
+
+void CBarBatch::Add(const BarInstance& bar) {
+  if (bar.Mesh == nullptr) return;
+  if (!Picking) {
+    Layers[0].Pending.push_back(bar);
+    return;
+  }
+  Layers[1].Pending.push_back(bar);
+  Layers[1].Pending.back().Mesh = OutlineOf(bar.Mesh);
+}
+
+void CBarBatch::Reset() {
+  for (Layer& layer : Layers) {
+    layer.Built.clear();
+    layer.Runs.clear();
+    layer.List = 0;
+    layer.ListCurrent = false;
+  }
+}
+
+void CBarBatch::DeleteLists() {
+  for (Layer& layer : Layers) {
+    if (layer.List != 0) glDeleteLists(layer.List, 1);
+    layer.List = 0;
+    layer.ListCurrent = false;
+  }
+}
+
+bool CBarBatch::SameStructure(const Layer& layer) {
+  if (layer.Pending.size() != layer.Built.size()) return false;
+  for (size_t i = 0; i < layer.Pending.size(); ++i) {
+    const BarInstance& a = layer.Pending[i];
+    const BarInstance& b = layer.Built[i];
+    if (a.Mesh != b.Mesh || a.Texture != b.Texture || a.Transparent != b.Transparent) return false;
+  }
+  return true;
+}
+
+void CBarBatch::Rebuild(Layer& layer) {
+  const size_t count = layer.Pending.size();
+  layer.Order.resize(count);
+  for (size_t i = 0; i < count; ++i) layer.Order[i] = static_cast<uint32_t>(i);
+  // Opaque bars before transparent ones, each grouped by texture; otherwise in layout order.
+  std::stable_sort(layer.Order.begin(), layer.Order.end(), [&layer](uint32_t a, uint32_t b) {
+    const BarInstance& x = layer.Pending[a];
+    const BarInstance& y = layer.Pending[b];
+    if (x.Transparent != y.Transparent) return y.Transparent;
+    return x.Texture < y.Texture;
+  });
+
+  layer.FirstVertex.resize(count);
+  size_t vertices = 0, indices = 0;
+  for (uint32_t i : layer.Order) {
+    layer.FirstVertex[i] = static_cast<uint32_t>(vertices);
+    vertices += layer.Pending[i].Mesh->VertexCount();
+    indices += layer.Pending[i].Mesh->Index.size();
+  }
+  layer.Positions.resize(3 * vertices);
+  if (Picking) {
+    layer.PickColors.resize(4 * vertices);
+  } else {
+    layer.Colors.resize(4 * vertices);
+    layer.Normals.resize(3 * vertices);
+    layer.TexCoords.resize(2 * vertices);
+  }
+  layer.Indices.resize(indices);
+  layer.Runs.clear();
+  size_t next = 0;
+  for (uint32_t i : layer.Order) {
+    const BarInstance& bar = layer.Pending[i];
+    if (layer.Runs.empty() || layer.Runs.back().Texture != bar.Texture ||
+        layer.Runs.back().Transparent != bar.Transparent)
+      layer.Runs.push_back({bar.Texture, bar.Transparent, static_cast<uint32_t>(next), 0});
+    const uint32_t first = layer.FirstVertex[i];
+    for (uint32_t index : bar.Mesh->Index) layer.Indices[next++] = first + index;
+    layer.Runs.back().IndexCount += static_cast<uint32_t>(bar.Mesh->Index.size());
+    WriteBar(layer, bar, first);
+  }
+  layer.Built = layer.Pending;
+}
+
+void CBarBatch::WriteBar(Layer& layer, const BarInstance& bar, uint32_t firstVertex) {
+  const CBarMesh& mesh = *bar.Mesh;
+  const double s = bar.Scale;
+  const double sign = bar.Value > 0.0 ? 1.0 : -1.0;
+  const double g = std::fabs(bar.Value) / s;
+  const double c = mesh.CapHeight;
+  // A bar lower than its bevel shows only the cap, squashed to the bar's height; its walls
+  // collapse onto the base.
+  const bool capOnly = !mesh.Plain && c > g;
+  const double capScale = capOnly ? g / c : 1.0;
+  const double capBase = capOnly ? 0.0 : g - c;
+  const float capTexBase = bar.BuiltHeight - static_cast<float>(mesh.CapHeight);
+  const bool gradient = !std::equal(bar.Bottom, bar.Bottom + 4, bar.Top);
+
+  float* position = layer.Positions.data() + 3 * static_cast<size_t>(firstVertex);
+  float* colour = Picking ? nullptr : layer.Colors.data() + 4 * static_cast<size_t>(firstVertex);
+  uint8_t* pickColour =
+      Picking ? layer.PickColors.data() + 4 * static_cast<size_t>(firstVertex) : nullptr;
+  uint8_t pickBytes[4];
+  for (int k = 0; k < 4; ++k)
+    pickBytes[k] = static_cast<uint8_t>(std::lround(std::clamp(bar.Bottom[k], 0.0f, 1.0f) * 255));
+  float* normal = Picking ? nullptr : layer.Normals.data() + 3 * static_cast<size_t>(firstVertex);
+  float* tex = Picking ? nullptr : layer.TexCoords.data() + 2 * static_cast<size_t>(firstVertex);
+
+  for (size_t v = 0; v < mesh.VertexCount(); ++v) {
+    const float* p = &mesh.Position[3 * v];
+    const BarVertexPart part = mesh.Part[v];
+    // Height above the base, in scene units (negative bars hang below it).
+    double rise = 0.0;
+    double normalY = mesh.Normal[3 * v + 1];
+    float t = 0.0f;
+    if (mesh.Plain) {
+      rise = bar.Value * p[1];
+      // The normal as the box's stretch turns it: n scaled by the inverse of (s, value, s).
+      if (bar.Value != 0.0) normalY *= s / bar.Value;
+      t = part == BarVertexPart::PlainTop ? mesh.TexT[v] : -mesh.TexT[v];
+    } else if (part == BarVertexPart::Wall) {
+      rise = capOnly ? 0.0 : sign * s * (g - c) * p[1];
+      t = -bar.SideHeight * mesh.TexT[v];
+    } else {
+      rise = sign * s * (capBase + capScale * p[1]);
+      normalY = capScale > 0.0 ? sign * normalY / capScale : sign * normalY;
+      t = part == BarVertexPart::CapApex ? -(bar.BuiltHeight + mesh.Width / 2.0f)
+                                         : -(capTexBase + mesh.TexT[v]);
+    }
+    position[0] = static_cast<float>(bar.X + s * p[0]);
+    position[1] = static_cast<float>(bar.Y + rise);
+    position[2] = static_cast<float>(bar.Z + s * p[2]);
+    position += 3;
+
+    if (pickColour != nullptr) {
+      std::copy(pickBytes, pickBytes + 4, pickColour);
+      pickColour += 4;
+      continue;
+    }
+    if (!gradient) {
+      std::copy(bar.Bottom, bar.Bottom + 4, colour);
+    } else {
+      double f = bar.Value != 0.0 ? rise / bar.Value : 0.0;
+      f = std::clamp(f, 0.0, 1.0);
+      for (int k = 0; k < 4; ++k)
+        colour[k] = static_cast<float>(bar.Bottom[k] + (bar.Top[k] - bar.Bottom[k]) * f);
+    }
+    colour += 4;
+
+    if (normal != nullptr) {
+      normal[0] = mesh.Normal[3 * v];
+      normal[1] = static_cast<float>(normalY);
+      normal[2] = mesh.Normal[3 * v + 2];
+      normal += 3;
+      tex[0] = mesh.TexS[v];
+      tex[1] = t;
+      tex += 2;
+    }
+  }
+}
+
+void CBarBatch::Draw(bool texturesOff, const std::function<uint32_t()>& newList) {
+  Layer& layer = Layers[Picking ? 1 : 0];
+  if (layer.Pending.empty()) return;
+  if (!SameStructure(layer)) {
+    Rebuild(layer);
+    layer.ListCurrent = false;
+  } else {
+    for (size_t i = 0; i < layer.Pending.size(); ++i) {
+      if (layer.Pending[i] == layer.Built[i]) continue;
+      WriteBar(layer, layer.Pending[i], layer.FirstVertex[i]);
+      layer.Built[i] = layer.Pending[i];
+      layer.ListCurrent = false;
+    }
+  }
+  if (layer.ListTexturesOff != texturesOff) layer.ListCurrent = false;
+
+  if (!layer.ListCurrent && layer.List == 0 && newList) layer.List = newList();
+  if (layer.List == 0) {
+    Submit(layer, texturesOff);
+    return;
+  }
+  if (!layer.ListCurrent) {
+    glNewList(layer.List, GL_COMPILE);
+    Submit(layer, texturesOff);
+    glEndList();
+    layer.ListCurrent = true;
+    layer.ListTexturesOff = texturesOff;
+  }
+  glCallList(layer.List);
+}
+
+void CBarBatch::Submit(const Layer& layer, bool texturesOff) const {
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, layer.Positions.data());
+  glEnableClientState(GL_COLOR_ARRAY);
+  if (Picking)
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, layer.PickColors.data());
+  else
+    glColorPointer(4, GL_FLOAT, 0, layer.Colors.data());
+  if (Picking) {
+    CGLRenderer::SetFlatPickState();
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(layer.Indices.size()), GL_UNSIGNED_INT,
+                   layer.Indices.data());
+  } else {
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, layer.Normals.data());
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, layer.TexCoords.data());
+    glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+    for (const Run& run : layer.Runs) {
+      if (run.Texture != 0 && !texturesOff)
+        glEnable(GL_TEXTURE_2D);
+      else
+        glDisable(GL_TEXTURE_2D);
+      glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(run.Texture));
+      if (run.Transparent) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      }
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.IndexCount), GL_UNSIGNED_INT,
+                     layer.Indices.data() + run.FirstIndex);
+    }
+  }
+  glPopClientAttrib();
+  glPopAttrib();
+}

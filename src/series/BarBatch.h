@@ -1,0 +1,99 @@
+// The bars of one series group as a few vertex arrays: each bar places its series' shape
+// (CBarMesh) during the group's layout, and the group draws all of them at the end of the pass,
+// one glDrawElements per texture, setting GL state once. The arrays are kept across frames: a
+// bar that looks as it did in the last pass keeps its vertices, a changed one rewrites only its
+// own slice, and only a change of the bars' order, shapes or textures rebuilds them. Picking has
+// arrays of its own: each shape's outline (its vertices merged where only normals or texture
+// coordinates told them apart) in the pick colour, as bytes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "render/BarMesh.h"
+
+// Everything that decides a bar's vertices.
+struct BarInstance {
+  const CBarMesh* Mesh = nullptr;
+  double X = 0.0, Y = 0.0, Z = 0.0;
+  double Scale = 1.0;  // width of the shape's unit
+  double Value = 0.0;  // height, negative below the base
+  float BuiltHeight = 1.0f;  // the height the texture coordinates were laid out for
+  float SideHeight = 1.0f;   // the wall's height in the shape's units
+  float Bottom[4] = {1.0f, 1.0f, 1.0f, 1.0f};  // colour at the foot (RGBA)
+  float Top[4] = {1.0f, 1.0f, 1.0f, 1.0f};     // colour at the top
+  int32_t Texture = 0;
+  bool Transparent = false;
+
+  bool operator==(const BarInstance&) const = default;
+};
+
+class CBarBatch {
+ public:
+  // The shape shared by bars of these settings (made on first use, kept across passes); null for
+  // a width that is no width.
+  const CBarMesh* Mesh(float width, float horizontalBevel, float verticalBevel, int steps,
+                       bool plain);
+
+  // A layout pass starts; bars are added in the order the layout places them.
+  void Begin(bool picking);
+  void Add(const BarInstance& bar);
+  // Draws the pass's bars with the current matrix: opaque ones first, grouped by texture, then the
+  // transparent ones blended. texturesOff: textures are not shown (the chart's switch).
+  // The draw is recorded in a display list (newList gives one; 0 draws straight) that later
+  // passes replay while the arrays stay as they are: the driver then no longer copies every
+  // vertex in each frame.
+  void Draw(bool texturesOff, const std::function<uint32_t()>& newList = {});
+  // The lists went with the context they were made in: the next draw starts afresh.
+  void Reset();
+  // Deletes the lists (in the context they were made in).
+  void DeleteLists();
+  bool IsPicking() const { return Picking; }
+
+  // Built vertices of the pass drawn last (for tests and benchmarks).
+  size_t VertexCount() const { return Layers[Picking ? 1 : 0].Positions.size() / 3; }
+
+ private:
+  struct Run {
+    int32_t Texture = 0;
+    bool Transparent = false;
+    uint32_t FirstIndex = 0;
+    uint32_t IndexCount = 0;
+  };
+  // One set of arrays: the painted bars or the picked ones.
+  struct Layer {
+    std::vector<BarInstance> Pending;  // this pass
+    std::vector<BarInstance> Built;    // what the arrays hold, in pass order
+    std::vector<uint32_t> FirstVertex;  // per bar in pass order
+    std::vector<uint32_t> Order;        // array order: indices into the pass
+    std::vector<float> Positions, Normals, TexCoords, Colors;
+    std::vector<uint8_t> PickColors;  // RGBA bytes: exact ids
+    std::vector<uint32_t> Indices;
+    std::vector<Run> Runs;
+    uint32_t List = 0;          // the recorded draw, 0 when none
+    bool ListCurrent = false;   // it draws what the arrays hold now
+    bool ListTexturesOff = false;
+  };
+  void Submit(const Layer& layer, bool texturesOff) const;
+
+  void Rebuild(Layer& layer);
+  void WriteBar(Layer& layer, const BarInstance& bar, uint32_t firstVertex);
+  // Whether the pass holds the same bars, shapes and textures as the arrays (only the vertices
+  // of some bars need rewriting).
+  static bool SameStructure(const Layer& layer);
+
+  struct MeshEntry {
+    float Width, HorizontalBevel, VerticalBevel;
+    int Steps;
+    bool Plain;
+    std::unique_ptr<CBarMesh> Shape;
+    std::unique_ptr<CBarMesh> Outline;  // made on the first pick pass
+  };
+  const CBarMesh* OutlineOf(const CBarMesh* shape);
+  std::vector<MeshEntry> Meshes;
+  size_t LastMesh = 0;
+  Layer Layers[2];
+  bool Picking = false;
+};
