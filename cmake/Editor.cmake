@@ -39,5 +39,10 @@ if(VELMAR_TESTS AND EXISTS ${CMAKE_SOURCE_DIR}/tests/wx)
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
       PROPERTIES RUN_SERIAL TRUE TIMEOUT 300
       DISCOVERY_TIMEOUT 60)
+    # Once more on a screen GTK scales by 2 (its own X server, twice the pixels).
+    add_test(NAME test_wx_gdk_scale_2 COMMAND test_wx --gtest_filter=ScreenScaleTest.*:EditorWindowTest.ScreenShowsWhatExportDrawsAndKeepsDrawingAfterIt
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(test_wx_gdk_scale_2 PROPERTIES ENVIRONMENT GDK_SCALE=2 RUN_SERIAL TRUE
+      TIMEOUT 300)
   endif()
 endif()

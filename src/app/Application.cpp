@@ -337,7 +337,7 @@ int CApplication::SaveAs() {
 
 void CApplication::ChartSize() {
   if (!TheChartWindow) return;
-  const PixelRectangle client = TheChartWindow->GetClientRect();
+  const PixelRectangle client = TheChartWindow->GetDesignRect();
   int width = client.Right - client.Left;
   int height = client.Bottom - client.Top;
   int scale = static_cast<int>(std::lround(TheChartWindow->GetExportScale()));
@@ -707,7 +707,7 @@ void CApplication::StartHistory() {
   TheChartWindow->ChangeRecorder = [this](const char* name, int mergeKind) {
     RecordStep(name, kStepPlain, mergeKind);
   };
-  const PixelRectangle client = TheChartWindow->GetClientRect();
+  const PixelRectangle client = TheChartWindow->GetDesignRect();
   TemplateWidth = client.Right - client.Left;
   TemplateHeight = client.Bottom - client.Top;
   std::vector<uint8_t> state;

@@ -13,6 +13,7 @@
 #include "furniture/StringElement.h"
 #include "pages/PropertySheet.h"
 #include "platform/GLSurface.h"
+#include "platform/PixelScale.h"
 #include "platform/WindowHost.h"
 #include "render/GLRenderer.h"
 
@@ -207,6 +208,17 @@ PixelRectangle CChartWindow::GetClientRect() {
   else if (HostPtr != nullptr)
     ClientRect = ToPixelRect(HostPtr->GetClientRect());
   return ClientRect;
+}
+
+double CChartWindow::ScreenScale() const {
+  return SurfacePtr != nullptr ? ValidPixelScale(SurfacePtr->PixelScale()) : 1.0;
+}
+
+PixelRectangle CChartWindow::GetDesignRect() {
+  const PixelRectangle client = GetClientRect();
+  const double scale = ScreenScale();
+  return PixelRectangle{0, 0, LogicalLength(client.Right - client.Left, scale),
+                        LogicalLength(client.Bottom - client.Top, scale)};
 }
 
 IGLSurface* CChartWindow::DrawSurface(bool window) const {

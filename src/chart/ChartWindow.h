@@ -188,9 +188,17 @@ class CChartWindow : public IChartWindow {
   // the export surface's dots per inch, line widths and stipples grow with it. 1 by default.
   double GetExportScale() const override { return ExportScale; }
   void SetExportScale(double scale) { ExportScale = scale > 0.0 ? scale : 1.0; }
-  // What line widths are multiplied by now: the export scale while exporting or printing, else 1.
+  // Device pixels per pixel of the chart as designed on the window's own surface (2 on a screen
+  // the toolkit scales by 2, else 1). The window draws, lays out and picks in device pixels, with
+  // dots per inch and line widths grown as in a high-resolution export; the sizes it keeps and
+  // shows (template, Chart Size, saved pictures) are the designed ones.
+  double ScreenScale() const;
+  // The client rectangle in pixels of the chart as designed.
+  PixelRectangle GetDesignRect() override;
+  // What line widths are multiplied by now: the export scale while exporting or printing, else
+  // the screen scale.
   double LineScale() const override {
-    return RenderMode == kRenderExport || RenderMode == kRenderPrint ? ExportScale : 1.0;
+    return RenderMode == kRenderExport || RenderMode == kRenderPrint ? ExportScale : ScreenScale();
   }
   int GetKeyboardRotation() const { return KeyboardRotation; }
   void SetKeyboardRotation(int on) { KeyboardRotation = on; }

@@ -17,6 +17,7 @@
 #include "chart/ChartWindow.h"
 #include "persist/FileReplacement.h"
 #include "platform/GLSurface.h"
+#include "platform/PixelScale.h"
 #include "platform/headless/OffscreenSurface.h"
 #include "render/GLRenderer.h"
 #include "render/JpegCodec.h"
@@ -30,6 +31,14 @@ constexpr int kDefaultBitsPerPixel = 24;
 constexpr int kDefaultDotsPerInch = 96;
 
 IPrintSink* g_printSink = nullptr;
+
+// Dots per inch of the chart as designed on a surface: a screen the toolkit scales has as many
+// more dots as it has more pixels.
+int DesignDotsPerInch(const IGLSurface& surface) {
+  const int dots = surface.DotsPerInch();
+  if (dots <= 0) return dots;
+  return std::max(1, static_cast<int>(std::lround(dots / ValidPixelScale(surface.PixelScale()))));
+}
 std::string g_exportDirectory;
 
 // Whether the file at path can be replaced: 0, or the code that says why not (a folder that
@@ -182,7 +191,7 @@ IWindowHost& COffscreenPass::Host() const {
 void COffscreenPass::FitToPage(int& width, int& height) const {
   int sourceWidth = width, sourceHeight = height;
   if (Window.Surface() != nullptr || Window.Host() != nullptr) {
-    const PixelRectangle client = Window.GetClientRect();
+    const PixelRectangle client = Window.GetDesignRect();
     sourceWidth = client.Right - client.Left;
     sourceHeight = client.Bottom - client.Top;
   }
@@ -229,14 +238,16 @@ bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, boo
   const IGLSurface* reference = forPrinter ? nullptr : Window.Surface();
   int bitsPerPixel = reference != nullptr ? reference->BitsPerPixel() : kDefaultBitsPerPixel;
   if (bitsPerPixel < 16) bitsPerPixel = 16;
-  int dotsPerInch = reference != nullptr ? reference->DotsPerInch() : kDefaultDotsPerInch;
+  // Pictures are the chart as designed, whatever the screen's scale: its dots per inch are the
+  // screen's divided by that scale.
+  int dotsPerInch = reference != nullptr ? DesignDotsPerInch(*reference) : kDefaultDotsPerInch;
   if (forPrinter) {
     // The printed picture is the window's drawn larger: text in points and lines grow with it,
     // as in a high-resolution export.
     const IGLSurface* screen = Window.Surface();
-    dotsPerInch = screen != nullptr ? screen->DotsPerInch() : kDefaultDotsPerInch;
+    dotsPerInch = screen != nullptr ? DesignDotsPerInch(*screen) : kDefaultDotsPerInch;
     if (dotsPerInch <= 0) dotsPerInch = kDefaultDotsPerInch;
-    const PixelRectangle client = Window.GetClientRect();
+    const PixelRectangle client = Window.GetDesignRect();
     const int clientWidth = client.Right - client.Left;
     const double enlargement =
         clientWidth > 0 ? static_cast<double>(width) / clientWidth : 1.0;

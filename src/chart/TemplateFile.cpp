@@ -173,16 +173,11 @@ int CChartWindow::SerializeContents(CChartArchive& archive) {
     rect[2] = SnapshotWidth;
     rect[3] = SnapshotHeight;
   } else if (store) {
-    const PixelRectangle client = GetClientRect();
-    const int width = client.Right - client.Left;
-    const int height = client.Bottom - client.Top;
-    if (HostPtr != nullptr) {
-      HostPtr->ScreenFromClient(0, 0, rect[0], rect[1]);
-      HostPtr->ScreenFromClient(width, height, rect[2], rect[3]);
-    } else {
-      rect[2] = width;
-      rect[3] = height;
-    }
+    // The size as designed: a screen the toolkit scales has more pixels, not a larger chart.
+    const PixelRectangle design = GetDesignRect();
+    if (HostPtr != nullptr) HostPtr->ScreenFromClient(0, 0, rect[0], rect[1]);
+    rect[2] = rect[0] + design.Right;
+    rect[3] = rect[1] + design.Bottom;
   }
   for (int32_t& side : rect) archive.SerializeInt(side);
   if (!store && Snapshotting) {

@@ -53,12 +53,15 @@ class IChartWindow : public ITextureReferences {
   // Draws every chart at once in painting mode (a sheet moved the chart).
   virtual void RepaintAll() = 0;
   virtual PixelRectangle GetClientRect() = 0;
+  // The client rectangle in pixels of the chart as designed (a screen the toolkit scales has more).
+  virtual PixelRectangle GetDesignRect() = 0;
   virtual IWindowHost* Host() const = 0;
   virtual IGLSurface* Surface() const = 0;
   // The surface drawn into now: the window's in painting and picking modes (or when asked for
   // explicitly), the export surface while exporting and printing, none at rest.
   virtual IGLSurface* DrawSurface(bool window = false) const = 0;
-  // What line widths are multiplied by now: the export scale while exporting or printing, else 1.
+  // What line widths are multiplied by now: the export scale while exporting or printing, else
+  // the screen's scale.
   virtual double LineScale() const = 0;
   virtual double GetExportScale() const = 0;
   virtual int GetPrintScale() const = 0;

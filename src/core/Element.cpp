@@ -361,7 +361,7 @@ void CElement::PasteProperties() {
 void CElement::SavePicture(ExportFormat format) {
   IChartWindow* window = GetWindow();
   if (window == nullptr) return;
-  const PixelRectangle client = window->GetClientRect();
+  const PixelRectangle client = window->GetDesignRect();
 
   FileDialogRequest request;
   request.Save = true;

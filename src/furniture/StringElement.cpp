@@ -17,6 +17,7 @@
 #include "persist/Archive.h"
 #include "platform/FontRasterizer.h"
 #include "platform/GLSurface.h"
+#include "platform/PixelScale.h"
 #include "render/Colors.h"
 #include "render/GLRenderer.h"
 #include "render/RenderQuality.h"
@@ -51,10 +52,14 @@ bool RoundToInt(double v, int32_t& out) {
 
 int DotsOrDefault(int dpi) { return dpi > 0 ? dpi : kDefaultDotsPerInch; }
 
-// Dots per inch of the window's own surface.
+// Dots per inch of the window's own surface for the chart as designed: a screen the toolkit
+// scales has more dots per inch, but the lengths that scaled fonts are measured from have grown
+// with its pixels already.
 int WindowDotsPerInch(const IChartWindow* window) {
   const IGLSurface* surface = window ? window->Surface() : nullptr;
-  return surface ? DotsOrDefault(surface->DotsPerInch()) : kDefaultDotsPerInch;
+  if (surface == nullptr) return kDefaultDotsPerInch;
+  const double dots = DotsOrDefault(surface->DotsPerInch()) / ValidPixelScale(surface->PixelScale());
+  return std::max(1, static_cast<int>(std::lround(dots)));
 }
 
 // Dots per inch of what is drawn into now: the export or print surface in modes 3 to 5, the

@@ -38,6 +38,9 @@ class IGLSurface {
   // Device metrics of what the surface draws into.
   virtual int BitsPerPixel() const = 0;
   virtual int DotsPerInch() const = 0;
+  // Device pixels per pixel of the chart as designed: 2 on a screen the toolkit scales by 2 (its
+  // size and dots per inch are then the device's), 1 off screen.
+  virtual double PixelScale() const { return 1.0; }
 
   // RGB rows, bottom row first, no padding, of the rectangle (x, y from the bottom left).
   virtual bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgb) = 0;

@@ -57,7 +57,8 @@ class IWindowHost {
                          MessageButtons buttons = MessageButtons::Ok,
                          MessageIcon icon = MessageIcon::None) = 0;
 
-  // Window operations (no-ops where a backend has no window).
+  // Window operations (no-ops where a backend has no window). Client coordinates are the chart
+  // surface's (device) pixels; screen coordinates and ResizeClient's size are the toolkit's.
   virtual ClientRect GetClientRect() { return {}; }
   virtual void Invalidate(const ClientRect*) {}
   virtual void CaptureMouse() {}

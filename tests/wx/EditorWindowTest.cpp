@@ -24,6 +24,7 @@
 #include "chart/ImageExport.h"
 #include "core/ClassIds.h"
 #include "core/Element.h"
+#include "platform/PixelScale.h"
 #include "platform/wx/ChartCanvas.h"
 #include "platform/wx/MainFrame.h"
 #include "series/BarDataElement.h"
@@ -111,13 +112,19 @@ class EditorWindowTest : public EditorFrameFixture {
     return ScreenOfClient(Frame->Canvas());
   }
 
-  // The same chart window rendered off screen at the client size, as picture export does it.
+  // The same chart window rendered off screen at the client size, as picture export does it (on a
+  // screen the toolkit scales, at that scale).
   wxImage ExportedPicture() {
     const wxSize size = Frame->Canvas()->GetClientSize();
+    const double scale = Frame->Canvas()->PixelScale();
     const std::string path = Dir.Path() + "/picture.bmp";
     // EGL cannot be made current while the window's GLX context is.
     Frame->GLSurface()->ReleaseCurrent();
-    EXPECT_EQ(ExportImage(*Window(), path.c_str(), size.x, size.y, false, 0), 0);
+    Window()->SetExportScale(scale);
+    EXPECT_EQ(ExportImage(*Window(), path.c_str(), DeviceLength(size.x, scale),
+                          DeviceLength(size.y, scale), false, 0),
+              0);
+    Window()->SetExportScale(1.0);
     wxImage picture;
     EXPECT_TRUE(picture.LoadFile(path, wxBITMAP_TYPE_BMP));
     return picture;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -62,7 +63,12 @@ class XvfbEnvironment : public testing::Environment {
         if (devnull > STDERR_FILENO) close(devnull);
       }
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+      // A run with GDK_SCALE gets as many more pixels, so that the same logical screen fits.
+      const char* forced = std::getenv("GDK_SCALE");
+      const int scale = forced != nullptr ? std::clamp(std::atoi(forced), 1, 4) : 1;
+      const std::string screen =
+          std::to_string(1024 * scale) + "x" + std::to_string(768 * scale) + "x24";
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
              "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -158,8 +164,13 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 wxImage ScreenOfClient(wxWindow* window) {
-  const wxSize size = window->GetClientSize();
-  const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
+  // The X server counts device pixels: the toolkit's logical ones times its scale.
+  const double scale = window->GetContentScaleFactor();
+  const auto device = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+  const wxSize logical = window->GetClientSize();
+  const wxPoint at = window->ClientToScreen(wxPoint(0, 0));
+  const wxSize size(device(logical.x), device(logical.y));
+  const wxPoint origin(device(at.x), device(at.y));
   wxImage image(std::max(size.x, 1), std::max(size.y, 1));
   // The X server's own pixels: toolkit screen copies may come from its caches.
   Display* display = XOpenDisplay(nullptr);

@@ -16,7 +16,7 @@ namespace guitest {
 void Pump(int ms);
 // Runs the event loop until done() holds or timeoutMs passed; whether it held.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
-// What the screen shows in the client area of a window (a person's view of it).
+// What the screen shows in the client area of a window (a person's view of it), in device pixels.
 wxImage ScreenOfClient(wxWindow* window);
 // Runs action from inside the next modal loop (a dialog or popup menu that the test opens next),
 // after delayMs.

@@ -32,6 +32,10 @@ class COffscreenSurface : public IGLSurface {
   int DotsPerInch() const override { return Dpi; }
   // A kept surface takes the resolution of each picture drawn into it.
   void SetDotsPerInch(int dotsPerInch) { Dpi = dotsPerInch; }
+  // Stands for a screen the toolkit scales (tests): the caller gives size and dots per inch in
+  // device pixels as well.
+  double PixelScale() const override { return Scale; }
+  void SetPixelScale(double scale) { Scale = scale; }
   bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgb) override;
 
   // Samples per pixel for the drawing (0: none). Takes effect on the framebuffer made next, or at
@@ -60,6 +64,7 @@ class COffscreenSurface : public IGLSurface {
   void BindDrawing() const;
 
   int W, H, Bpp, Dpi;
+  double Scale = 1.0;
   PixelFormatRequest Request;
   bool FormatChosen = false;
   void* Context = nullptr;  // EGLContext

@@ -3,6 +3,7 @@
 #include <wx/dcclient.h>
 #include <wx/toplevel.h>
 
+#include "platform/PixelScale.h"
 #include "platform/wx/MessageTranslation.h"
 #include "platform/wx/WxWindowHost.h"
 
@@ -24,6 +25,7 @@ CChartCanvas::CChartCanvas(wxWindow* parent)
   Bind(wxEVT_PAINT, &CChartCanvas::OnPaint, this);
   Bind(wxEVT_ERASE_BACKGROUND, &CChartCanvas::OnEraseBackground, this);
   Bind(wxEVT_SIZE, &CChartCanvas::OnSize, this);
+  Bind(wxEVT_DPI_CHANGED, &CChartCanvas::OnDpiChanged, this);
   for (const wxEventTypeTag<wxMouseEvent>& type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK,
                            wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MIDDLE_DOWN,
                            wxEVT_MIDDLE_UP, wxEVT_MIDDLE_DCLICK})
@@ -36,9 +38,28 @@ CChartCanvas::CChartCanvas(wxWindow* parent)
 
 int CChartCanvas::Send(const WindowMessage& message) { return Sink ? Sink(message) : 0; }
 
+double CChartCanvas::PixelScale() const { return ValidPixelScale(GetContentScaleFactor()); }
+
+wxSize CChartCanvas::DeviceSize(const wxSize& logical) const {
+  return wxSize(DeviceLength(logical.x, PixelScale()), DeviceLength(logical.y, PixelScale()));
+}
+
+void CChartCanvas::OnDpiChanged(wxDPIChangedEvent& event) {
+  // Moved to a screen of another scale: the drawable has another size in device pixels.
+  WindowMessage message;
+  message.Kind = MessageKind::Size;
+  const wxSize size = DeviceSize(GetClientSize());
+  message.Width = size.x;
+  message.Height = size.y;
+  message.SizeKind = SIZE_RESTORED;
+  Send(message);
+  Refresh(false);
+  event.Skip();
+}
+
 void CChartCanvas::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
-  const wxSize size = GetClientSize();
+  const wxSize size = DeviceSize(GetClientSize());
   WindowMessage message;
   message.Kind = MessageKind::Paint;
   message.HasUpdateRegion = !GetUpdateRegion().IsEmpty() || (size.x > 0 && size.y > 0);
@@ -56,8 +77,9 @@ void CChartCanvas::OnEraseBackground(wxEraseEvent&) {
 void CChartCanvas::OnSize(wxSizeEvent& event) {
   WindowMessage message;
   message.Kind = MessageKind::Size;
-  message.Width = event.GetSize().x;
-  message.Height = event.GetSize().y;
+  const wxSize size = DeviceSize(event.GetSize());
+  message.Width = size.x;
+  message.Height = size.y;
   const auto* top = dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(this));
   if (top != nullptr && top->IsIconized())
     message.SizeKind = SIZE_MINIMIZED;
@@ -75,7 +97,7 @@ void CChartCanvas::OnMouse(wxMouseEvent& event) {
   if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN) SetFocus();
   if (Host != nullptr) Host->OnCanvasMouse(event);
 
-  WindowMessage message = MouseMessage(event);
+  WindowMessage message = MouseMessage(event, PixelScale());
   if (type == wxEVT_LEFT_DCLICK && LeftPressPending) {
     // GTK reports the second press of a double click as a press of its own before the double
     // click; end that press first, so that the double click finds no drag under way.
@@ -97,11 +119,11 @@ void CChartCanvas::OnLeave(wxMouseEvent& event) {
 
 void CChartCanvas::OnKeyDown(wxKeyEvent& event) {
   if (Host != nullptr) Host->OnCanvasKey();
-  if (Send(KeyMessage(event, true)) == 0) event.Skip();
+  if (Send(KeyMessage(event, true, PixelScale())) == 0) event.Skip();
 }
 
 void CChartCanvas::OnKeyUp(wxKeyEvent& event) {
-  if (Send(KeyMessage(event, false)) == 0) event.Skip();
+  if (Send(KeyMessage(event, false, PixelScale())) == 0) event.Skip();
 }
 
 void CChartCanvas::OnCaptureLost(wxMouseCaptureLostEvent&) {

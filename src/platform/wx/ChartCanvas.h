@@ -29,10 +29,15 @@ class CChartCanvas : public wxGLCanvas {
 
   int Send(const WindowMessage& message);
 
+  // Device pixels per logical pixel (the GTK scale factor): messages carry device pixels.
+  double PixelScale() const;
+
  private:
   void OnPaint(wxPaintEvent& event);
   void OnEraseBackground(wxEraseEvent& event);
   void OnSize(wxSizeEvent& event);
+  void OnDpiChanged(wxDPIChangedEvent& event);
+  wxSize DeviceSize(const wxSize& logical) const;
   void OnMouse(wxMouseEvent& event);
   void OnLeave(wxMouseEvent& event);
   void OnKeyDown(wxKeyEvent& event);

@@ -2,6 +2,8 @@
 
 #include <wx/defs.h>
 
+#include "platform/PixelScale.h"
+
 namespace {
 
 constexpr int VK_BACK = 0x08;
@@ -83,11 +85,11 @@ MessageKind MouseMessageKind(wxEventType type) {
   return MessageKind::Other;
 }
 
-WindowMessage MouseMessage(const wxMouseEvent& event) {
+WindowMessage MouseMessage(const wxMouseEvent& event, double pixelScale) {
   WindowMessage message;
   message.Kind = MouseMessageKind(event.GetEventType());
-  message.X = event.GetX();
-  message.Y = event.GetY();
+  message.X = DeviceFromLogical(event.GetX(), pixelScale);
+  message.Y = DeviceFromLogical(event.GetY(), pixelScale);
   message.Buttons = ButtonBitsOf(event);
   // A button's own event does not always count the button as held: make down events do so and
   // up events not, as the chart code expects.
@@ -101,13 +103,13 @@ WindowMessage MouseMessage(const wxMouseEvent& event) {
   return message;
 }
 
-WindowMessage KeyMessage(const wxKeyEvent& event, bool down) {
+WindowMessage KeyMessage(const wxKeyEvent& event, bool down, double pixelScale) {
   WindowMessage message;
   message.Kind = down ? MessageKind::KeyDown : MessageKind::KeyUp;
   message.KeyCode = VirtualKeyFromWx(event.GetKeyCode());
   const wxPoint position = event.GetPosition();
-  message.X = position.x;
-  message.Y = position.y;
+  message.X = DeviceFromLogical(position.x, pixelScale);
+  message.Y = DeviceFromLogical(position.y, pixelScale);
   if (event.ShiftDown()) message.Buttons |= MK_SHIFT;
   if (event.ControlDown()) message.Buttons |= MK_CONTROL;
   return message;

@@ -18,8 +18,9 @@ uint32_t ButtonBitsOf(const wxMouseState& state);
 // The message kind of a mouse event type; MessageKind::Other for the rest.
 MessageKind MouseMessageKind(wxEventType type);
 
-// A mouse message at the event's client position (signed) with its button bits.
-WindowMessage MouseMessage(const wxMouseEvent& event);
+// A mouse message at the event's client position (signed) with its button bits; pixelScale turns
+// the toolkit's logical position into the chart surface's device pixels.
+WindowMessage MouseMessage(const wxMouseEvent& event, double pixelScale = 1.0);
 
-// A key message of the event's key.
-WindowMessage KeyMessage(const wxKeyEvent& event, bool down);
+// A key message of the event's key (its position in device pixels, as above).
+WindowMessage KeyMessage(const wxKeyEvent& event, bool down, double pixelScale = 1.0);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "platform/PixelScale.h"
+
 CWxGLSurface::CWxGLSurface(wxGLCanvas* canvas) : CanvasPtr(canvas) {}
 
 CWxGLSurface::~CWxGLSurface() {
@@ -130,12 +132,19 @@ bool CWxGLSurface::ShowHeldPicture() {
   return true;
 }
 
+// The drawable has the device pixels of the canvas: scale times its logical size.
 int CWxGLSurface::Width() const {
-  return CanvasPtr != nullptr ? std::max(CanvasPtr->GetClientSize().GetWidth(), 0) : 0;
+  if (CanvasPtr == nullptr) return 0;
+  return DeviceLength(std::max(CanvasPtr->GetClientSize().GetWidth(), 0), PixelScale());
 }
 
 int CWxGLSurface::Height() const {
-  return CanvasPtr != nullptr ? std::max(CanvasPtr->GetClientSize().GetHeight(), 0) : 0;
+  if (CanvasPtr == nullptr) return 0;
+  return DeviceLength(std::max(CanvasPtr->GetClientSize().GetHeight(), 0), PixelScale());
+}
+
+double CWxGLSurface::PixelScale() const {
+  return CanvasPtr != nullptr ? ValidPixelScale(CanvasPtr->GetContentScaleFactor()) : 1.0;
 }
 
 bool CWxGLSurface::Resize(int width, int height) { return width == Width() && height == Height(); }
@@ -143,8 +152,9 @@ bool CWxGLSurface::Resize(int width, int height) { return width == Width() && he
 int CWxGLSurface::BitsPerPixel() const { return wxDisplayDepth(); }
 
 int CWxGLSurface::DotsPerInch() const {
+  // GTK counts the display's dots in device pixels already (192 on a screen it scales by 2).
   const wxSize ppi = wxGetDisplayPPI();
-  return ppi.GetHeight() > 0 ? ppi.GetHeight() : 96;
+  return ppi.GetHeight() > 0 ? ppi.GetHeight() : DeviceLength(96, PixelScale());
 }
 
 bool CWxGLSurface::ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgb) {

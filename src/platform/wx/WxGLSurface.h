@@ -30,12 +30,15 @@ class CWxGLSurface : public IGLSurface {
   bool IsCurrent() const override;
   // Draws the visible bands, then shows the back buffer.
   void Swap() override;
+  // Device pixels: on a screen the toolkit scales, scale times the canvas' logical size.
   int Width() const override;
   int Height() const override;
   // The canvas follows its window; a surface cannot resize it.
   bool Resize(int width, int height) override;
   int BitsPerPixel() const override;
+  // The display's dots per inch, of its device pixels.
   int DotsPerInch() const override;
+  double PixelScale() const override;
   bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgb) override;
 
   // Rubber band: drawing a rectangle that is shown takes it off (as an inverting pen would).

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "base/Paths.h"
+#include "platform/PixelScale.h"
 #include "platform/wx/WxDialogs.h"
 #include "platform/wx/WxGLSurface.h"
 #include "platform/wx/WxPopupMenu.h"
@@ -101,10 +102,15 @@ int CWxWindowHost::MessageBox(const std::string& text, const std::string& captio
   return RunMessageBox(Owner, text, caption, buttons, icon);
 }
 
+double CWxWindowHost::PixelScale() const {
+  return Canvas != nullptr ? ValidPixelScale(Canvas->GetContentScaleFactor()) : 1.0;
+}
+
 ClientRect CWxWindowHost::GetClientRect() {
   if (Canvas == nullptr) return {};
   const wxSize size = Canvas->GetClientSize();
-  return ClientRect{0, 0, std::max(size.GetWidth(), 0), std::max(size.GetHeight(), 0)};
+  return ClientRect{0, 0, DeviceLength(std::max(size.GetWidth(), 0), PixelScale()),
+                    DeviceLength(std::max(size.GetHeight(), 0), PixelScale())};
 }
 
 void CWxWindowHost::Invalidate(const ClientRect*) {
@@ -137,15 +143,16 @@ void CWxWindowHost::SetCursor(CursorShape shape) {
 }
 
 void CWxWindowHost::ScreenFromClient(int x, int y, int& screenX, int& screenY) {
-  const wxPoint point = Canvas != nullptr ? Canvas->ClientToScreen(wxPoint(x, y)) : wxPoint(x, y);
+  const wxPoint logical(LogicalFromDevice(x, PixelScale()), LogicalFromDevice(y, PixelScale()));
+  const wxPoint point = Canvas != nullptr ? Canvas->ClientToScreen(logical) : logical;
   screenX = point.x;
   screenY = point.y;
 }
 
 void CWxWindowHost::ClientFromScreen(int x, int y, int& clientX, int& clientY) {
   const wxPoint point = Canvas != nullptr ? Canvas->ScreenToClient(wxPoint(x, y)) : wxPoint(x, y);
-  clientX = point.x;
-  clientY = point.y;
+  clientX = DeviceFromLogical(point.x, PixelScale());
+  clientY = DeviceFromLogical(point.y, PixelScale());
 }
 
 bool CWxWindowHost::CursorPosition(int& clientX, int& clientY) {
@@ -220,7 +227,9 @@ void CWxWindowHost::TooltipRemove() {
 int CWxWindowHost::TipWrapWidth() const { return 400; }
 
 void CWxWindowHost::OnCanvasMouse(const wxMouseEvent& event) {
-  const int x = event.GetX(), y = event.GetY();
+  // The tool rectangle is in the chart's device pixels.
+  const int x = DeviceFromLogical(event.GetX(), PixelScale());
+  const int y = DeviceFromLogical(event.GetY(), PixelScale());
   if (event.GetEventType() != wxEVT_MOTION) {
     // A click ends the tip and starts the wait again.
     InitialTimer->Stop();

@@ -74,6 +74,8 @@ class CWxWindowHost : public IWindowHost {
   CWxPrinter& Printer() { return *PrinterPtr; }
 
  private:
+  // Device pixels of the canvas per logical pixel: client coordinates are device pixels.
+  double PixelScale() const;
   void ScheduleBandRepaint();
   void InitialDelayElapsed();
   void HideTip(bool notify);
