@@ -1,5 +1,5 @@
 // Entry of the editor: runs the application and its main window until it closes. Implemented by
-// the windowing backend (platform/wx).
+// the windowing backend (wx).
 #pragma once
 
 // Returns the process exit code.

@@ -9,7 +9,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
-#include "platform/wx/MainFrame.h"
+#include "wx/MainFrame.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/wx/MessageTranslation.h"
+#include "wx/MessageTranslation.h"
 
 #include <wx/defs.h>
 

@@ -1,4 +1,4 @@
-#include "platform/wx/WxGLSurface.h"
+#include "wx/WxGLSurface.h"
 
 #include <wx/glcanvas.h>
 #include <wx/display.h>

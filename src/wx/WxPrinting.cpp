@@ -1,4 +1,4 @@
-#include "platform/wx/WxPrinting.h"
+#include "wx/WxPrinting.h"
 
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
@@ -19,7 +19,7 @@
 #include <cstring>
 
 #include "platform/WindowHost.h"
-#include "platform/wx/WxText.h"
+#include "wx/WxText.h"
 
 namespace {
 

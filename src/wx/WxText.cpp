@@ -1,4 +1,4 @@
-#include "platform/wx/WxText.h"
+#include "wx/WxText.h"
 
 #include "base/TextEncoding.h"
 
