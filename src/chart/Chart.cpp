@@ -347,7 +347,16 @@ int CChart::DrawChart(const PixelRectangle& windowRect, const DrawTarget* band) 
   Projection.Right = half;
   Projection.Bottom = -half;
   Projection.Top = half;
-  renderer->SetupView(WindowRect{0, 0, width, height}, Projection);
+  // Up to 1024 pixels a side the scene's depth stays the template's; beyond, the depths grow
+  // with the picture as its x and y do (a perspective scene does not grow with the picture).
+  constexpr double kDepthReferenceSide = 1024.0;
+  DepthScale = Projection.Perspective != 0
+                   ? 1.0
+                   : std::max(1.0, std::max(width, height) / kDepthReferenceSide);
+  ProjectionParams view = Projection;
+  view.Near = static_cast<float>(Projection.Near * DepthScale);
+  view.Far = static_cast<float>(Projection.Far * DepthScale);
+  renderer->SetupView(WindowRect{0, 0, width, height}, view);
   double scene[4] = {};
   if (renderer->UnprojectRect(
           WindowRect{PixelRect.Left, height - PixelRect.Top, PixelRect.Right, height - PixelRect.Bottom},
@@ -386,7 +395,7 @@ int CChart::DrawChart(const PixelRectangle& windowRect, const DrawTarget* band) 
   Render(PixelRect, GLRect);
 
   glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT);
-  glTranslated(0.0, 0.0, -6.0);
+  glTranslated(0.0, 0.0, -6.0 * DepthScale);
   SceneRectangle centreRect = GLRect;
   CChartObject* found = nullptr;
   if (FindInChart(kClass3DGroup, 0, found) && found != nullptr)

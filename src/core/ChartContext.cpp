@@ -27,7 +27,7 @@ float CChartRoot::DepthOfLayer(int k) const {
   const double layers = static_cast<double>(LayerCount) + 1.0;
   // A damaged layer count must not divide by zero.
   const double divisor = layers > 0.0 ? layers : static_cast<double>(kDefaultLayerCount) + 1.0;
-  const double near = Projection.Near, far = Projection.Far;
+  const double near = Projection.Near * DepthScale, far = Projection.Far * DepthScale;
   return static_cast<float>((far - near) / divisor * (static_cast<double>(k) + 1.0) - far);
 }
 

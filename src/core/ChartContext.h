@@ -167,6 +167,10 @@ class CChartRoot : public CElementGroup {
   // Which furniture the chart has (kStyle*).
   int32_t StyleFlags;
   ProjectionParams Projection;
+  // How much deeper than Projection's near and far planes this drawing's view volume is: an
+  // orthographic scene grows with the picture in x and y (256 pixels a unit), so a large picture
+  // takes its depths, and the layers between them, as far apart to keep its front inside.
+  double DepthScale = 1.0;
   int32_t LayerCount = kDefaultLayerCount;
   // 1 while the flat pass is drawn, 0 during the rotated pass and at rest.
   int32_t CurrentPass = 0;

@@ -156,55 +156,67 @@ TEST_F(RenderCommandTest, APngHoldsTheBitmapsPixels) {
   EXPECT_TRUE(decoded.Pixels == bitmap->Pixels);
 }
 
-// Scale 2 is the same picture at twice the size: the same colours where the scale-1 picture has
-// them, lines and text grown to match, and the resolution doubled.
+// A scaled picture is the same picture larger: the same colours where the scale-1 picture has
+// them, lines and text grown to match, and the resolution multiplied. At scale 8 the scene is
+// far deeper than the template's near and far planes; its front (bars, axis labels) still shows.
 TEST_F(RenderCommandTest, AScaledPictureIsTheSamePictureLarger) {
   const std::string program = RenderProgram();
   if (program.empty()) GTEST_SKIP() << "velmar-render is not built";
-  const std::string one = Dir + "/one.png", two = Dir + "/two.png", dpi = Dir + "/dpi.png";
+  const std::string one = Dir + "/one.png";
   RenderAlone(program, "--type bar --out '" + one + "'");
-  RenderAlone(program, "--type bar --scale 2 --out '" + two + "'");
-  RgbImage small, large;
+  RgbImage small;
   ASSERT_TRUE(DecodePngFile(one, small));
-  ASSERT_TRUE(DecodePngFile(two, large));
-  ASSERT_EQ(large.Width, 1600);
-  ASSERT_EQ(large.Height, 1200);
   auto at = [](const RgbImage& p, int x, int fromTop) {
     const uint8_t* c = &p.Pixels[(static_cast<size_t>(p.Height - 1 - fromTop) * p.Width + x) * 3];
     return (c[0] << 16) | (c[1] << 8) | c[2];
   };
-  // The middle of the front bars and of the back row's bars, and of the background.
-  const std::pair<int, int> points[] = {{128, 450}, {190, 450}, {252, 465}, {318, 450},
-                                        {160, 300}, {400, 150}};
-  for (const auto& [x, y] : points) {
-    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-    const int colour = at(small, x, y);
-    const int scaled = at(large, 2 * x, 2 * y);
-    for (int shift : {16, 8, 0})
-      EXPECT_NEAR((colour >> shift) & 0xFF, (scaled >> shift) & 0xFF, 6);
-  }
-  // The legend's text (set in points): about four times as many inked pixels, where text of
-  // the scale-1 size would ink fewer than in the small picture.
-  auto inked = [&at](const RgbImage& p, int scale) {
+  // Pixels darker than the white background within a rectangle of the scale-1 picture.
+  auto inked = [&at](const RgbImage& p, int scale, int left, int top, int right, int bottom) {
     size_t n = 0;
-    for (int y = 318 * scale; y < 408 * scale; ++y)
-      for (int x = 638 * scale; x < 768 * scale; ++x) {
+    for (int y = top * scale; y < bottom * scale; ++y)
+      for (int x = left * scale; x < right * scale; ++x) {
         const int c = at(p, x, y);
         if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 230) ++n;
       }
     return n;
   };
-  EXPECT_GT(inked(large, 2), 2.5 * inked(small, 1));
-  uint32_t x = 0, y = 0;
-  int unit = 0;
-  ASSERT_TRUE(ReadPngResolution(two, x, y, unit));
-  EXPECT_EQ(x, 7559u);  // 192 dpi
+  for (int scale : {2, 8}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    const std::string path = Dir + "/scaled.png";
+    RenderAlone(program, "--type bar --scale " + std::to_string(scale) + " --out '" + path + "'");
+    RgbImage large;
+    ASSERT_TRUE(DecodePngFile(path, large));
+    ASSERT_EQ(large.Width, 800 * scale);
+    ASSERT_EQ(large.Height, 600 * scale);
+    // The middle of the five front bars and of the back row's bars, and of the background.
+    const std::pair<int, int> points[] = {{128, 450}, {190, 450}, {252, 465}, {318, 450},
+                                          {378, 468}, {160, 300}, {400, 150}};
+    for (const auto& [x, y] : points) {
+      SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+      const int colour = at(small, x, y);
+      const int scaled = at(large, scale * x, scale * y);
+      for (int shift : {16, 8, 0})
+        EXPECT_NEAR((colour >> shift) & 0xFF, (scaled >> shift) & 0xFF, 6);
+    }
+    // Text set in points: about scale^2 times as many inked pixels, where text of the scale-1
+    // size would ink fewer than in the small picture; the legend, and the X labels 2 to 4 with
+    // the X axis' title at the front.
+    const double grown = 0.6 * scale * scale;
+    EXPECT_GT(inked(large, scale, 638, 318, 768, 408), grown * inked(small, 1, 638, 318, 768, 408));
+    EXPECT_GT(inked(large, scale, 225, 508, 375, 548), grown * inked(small, 1, 225, 508, 375, 548));
+    if (scale != 2) continue;
+    uint32_t x = 0, y = 0;
+    int unit = 0;
+    ASSERT_TRUE(ReadPngResolution(path, x, y, unit));
+    EXPECT_EQ(x, 7559u);  // 192 dpi
 
-  // --dpi is the same request in other words.
-  RenderAlone(program, "--type bar --dpi 192 --out '" + dpi + "'");
-  RgbImage same;
-  ASSERT_TRUE(DecodePngFile(dpi, same));
-  EXPECT_TRUE(same.Pixels == large.Pixels);
+    // --dpi is the same request in other words.
+    const std::string dpi = Dir + "/dpi.png";
+    RenderAlone(program, "--type bar --dpi 192 --out '" + dpi + "'");
+    RgbImage same;
+    ASSERT_TRUE(DecodePngFile(dpi, same));
+    EXPECT_TRUE(same.Pixels == large.Pixels);
+  }
 }
 
 // A picture larger than one off-screen surface is drawn in tiles and stitched: with tiles
