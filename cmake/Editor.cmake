@@ -12,7 +12,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 
 # The wx backend of the platform layer: only these sources and the entry point include wx.
-file(GLOB VELMAR_WX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/wx/*.cpp)
+file(GLOB VELMAR_WX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/wx/*.cpp)
 add_library(velmar_wx STATIC ${VELMAR_WX_SOURCES})
 # The root for "resources/..." (menu table, icon).
 target_include_directories(velmar_wx PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})

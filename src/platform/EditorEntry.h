@@ -1,5 +1,5 @@
 // Entry of the editor: runs the application and its main window until it closes. Implemented by
-// the windowing backend (wx).
+// the windowing backend (platform/wx).
 #pragma once
 
 // Returns the process exit code.

@@ -1,11 +1,11 @@
-#include "wx/ChartCanvas.h"
+#include "platform/wx/ChartCanvas.h"
 
 #include <wx/dcclient.h>
 #include <wx/toplevel.h>
 
 #include "platform/PixelScale.h"
-#include "wx/MessageTranslation.h"
-#include "wx/WxWindowHost.h"
+#include "platform/wx/MessageTranslation.h"
+#include "platform/wx/WxWindowHost.h"
 
 wxGLAttributes CChartCanvas::CanvasAttributes() {
   // Smooth edges where the display offers a multisampled visual; the plain one otherwise.

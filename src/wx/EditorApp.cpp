@@ -9,7 +9,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
-#include "wx/MainFrame.h"
+#include "platform/wx/MainFrame.h"
 
 namespace {
 

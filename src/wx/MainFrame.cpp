@@ -1,4 +1,4 @@
-#include "wx/MainFrame.h"
+#include "platform/wx/MainFrame.h"
 
 #include <wx/accel.h>
 #include <wx/icon.h>
@@ -20,12 +20,12 @@
 #include "pages/ImageSizeDialog.h"
 #include "persist/RecentFiles.h"
 #include "platform/FreeTypeRasterizer.h"
-#include "wx/ChartCanvas.h"
-#include "wx/WxDialogHost.h"
-#include "wx/WxDialogs.h"
-#include "wx/WxGLSurface.h"
-#include "wx/WxSheetHost.h"
-#include "wx/WxWindowHost.h"
+#include "platform/wx/ChartCanvas.h"
+#include "platform/wx/WxDialogHost.h"
+#include "platform/wx/WxDialogs.h"
+#include "platform/wx/WxGLSurface.h"
+#include "platform/wx/WxSheetHost.h"
+#include "platform/wx/WxWindowHost.h"
 #include "render/GLRenderer.h"
 #include "resources/MainMenu.h"
 #include "resources/velmar.xpm"

@@ -1,4 +1,4 @@
-#include "wx/MessageTranslation.h"
+#include "platform/wx/MessageTranslation.h"
 
 #include <wx/defs.h>
 

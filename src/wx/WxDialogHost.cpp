@@ -1,4 +1,4 @@
-#include "wx/WxDialogHost.h"
+#include "platform/wx/WxDialogHost.h"
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
@@ -31,8 +31,8 @@
 #include <cstring>
 
 #include "platform/LogFont.h"
-#include "wx/WxDialogs.h"
-#include "wx/WxText.h"
+#include "platform/wx/WxDialogs.h"
+#include "platform/wx/WxText.h"
 
 // A timer that calls a function.
 class CHostTimer : public wxTimer {

@@ -1,4 +1,4 @@
-#include "wx/WxDialogs.h"
+#include "platform/wx/WxDialogs.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
@@ -23,7 +23,7 @@
 #include <climits>
 
 #include "app/Application.h"
-#include "wx/WxText.h"
+#include "platform/wx/WxText.h"
 
 wxBitmap AboutPicture() {
   constexpr int kWidth = 240, kHeight = 150;

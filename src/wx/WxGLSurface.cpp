@@ -1,4 +1,4 @@
-#include "wx/WxGLSurface.h"
+#include "platform/wx/WxGLSurface.h"
 
 #include <wx/glcanvas.h>
 #include <wx/display.h>

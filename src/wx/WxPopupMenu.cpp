@@ -1,8 +1,8 @@
-#include "wx/WxPopupMenu.h"
+#include "platform/wx/WxPopupMenu.h"
 
 #include <gtk/gtk.h>
 #include <wx/menu.h>
-#include "wx/WxText.h"
+#include "platform/wx/WxText.h"
 
 std::unique_ptr<wxMenu> BuildPopupMenu(const std::vector<MenuItem>& items) {
   auto menu = std::make_unique<wxMenu>();

@@ -1,4 +1,4 @@
-#include "wx/WxPrinting.h"
+#include "platform/wx/WxPrinting.h"
 
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
@@ -19,7 +19,7 @@
 #include <cstring>
 
 #include "platform/WindowHost.h"
-#include "wx/WxText.h"
+#include "platform/wx/WxText.h"
 
 namespace {
 

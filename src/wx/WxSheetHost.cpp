@@ -1,4 +1,4 @@
-#include "wx/WxSheetHost.h"
+#include "platform/wx/WxSheetHost.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -12,8 +12,8 @@
 
 #include "platform/DialogHost.h"
 #include "platform/WindowHost.h"
-#include "wx/WxDialogHost.h"
-#include "wx/WxText.h"
+#include "platform/wx/WxDialogHost.h"
+#include "platform/wx/WxText.h"
 
 CWxSheetHost::CWxSheetHost(wxWindow* owner, IWindowHost* helpHost)
     : Owner(owner), HelpHost(helpHost) {}

@@ -1,4 +1,4 @@
-#include "wx/WxText.h"
+#include "platform/wx/WxText.h"
 
 #include "base/TextEncoding.h"
 

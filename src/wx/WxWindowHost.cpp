@@ -1,4 +1,4 @@
-#include "wx/WxWindowHost.h"
+#include "platform/wx/WxWindowHost.h"
 
 #include <wx/glcanvas.h>
 #include <wx/menu.h>
@@ -14,11 +14,11 @@
 
 #include "base/Paths.h"
 #include "platform/PixelScale.h"
-#include "wx/WxDialogs.h"
-#include "wx/WxGLSurface.h"
-#include "wx/WxPopupMenu.h"
-#include "wx/WxPrinting.h"
-#include "wx/WxText.h"
+#include "platform/wx/WxDialogs.h"
+#include "platform/wx/WxGLSurface.h"
+#include "platform/wx/WxPopupMenu.h"
+#include "platform/wx/WxPrinting.h"
+#include "platform/wx/WxText.h"
 
 // A one-shot or repeating timer that calls a function.
 class CCallbackTimer : public wxTimer {

@@ -19,8 +19,8 @@
 #include "pages/PropertySheet.h"
 #include "platform/DialogHost.h"
 #include "platform/WindowMessage.h"
-#include "wx/WxDialogHost.h"
-#include "wx/WxSheetHost.h"
+#include "platform/wx/WxDialogHost.h"
+#include "platform/wx/WxSheetHost.h"
 
 using guitest::Pump;
 using guitest::PumpUntil;

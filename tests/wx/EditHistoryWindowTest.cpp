@@ -16,9 +16,9 @@
 #include "core/ClassIds.h"
 #include "core/Element.h"
 #include "pages/TexturePage.h"
-#include "wx/MainFrame.h"
-#include "wx/WxDialogHost.h"
-#include "wx/WxSheetHost.h"
+#include "platform/wx/MainFrame.h"
+#include "platform/wx/WxDialogHost.h"
+#include "platform/wx/WxSheetHost.h"
 #include "render/BmpWriter.h"
 #include "resources/MainMenu.h"
 

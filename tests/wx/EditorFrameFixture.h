@@ -11,8 +11,8 @@
 #include "GuiTestEnvironment.h"
 #include "support/TempDirectory.h"
 #include "chart/ChartWindow.h"
-#include "wx/ChartCanvas.h"
-#include "wx/MainFrame.h"
+#include "platform/wx/ChartCanvas.h"
+#include "platform/wx/MainFrame.h"
 
 class EditorFrameFixture : public testing::Test {
  protected:

@@ -24,8 +24,8 @@
 #include "pages/PropertySheet.h"
 #include "pages/TextFontPages.h"
 #include "pages/TexturePage.h"
-#include "wx/WxDialogHost.h"
-#include "wx/WxSheetHost.h"
+#include "platform/wx/WxDialogHost.h"
+#include "platform/wx/WxSheetHost.h"
 
 using guitest::Pump;
 using guitest::PumpUntil;

@@ -13,9 +13,9 @@
 #include "core/ClassIds.h"
 #include "core/Element.h"
 #include "platform/PixelScale.h"
-#include "wx/WxGLSurface.h"
-#include "wx/WxSheetHost.h"
-#include "wx/WxWindowHost.h"
+#include "platform/wx/WxGLSurface.h"
+#include "platform/wx/WxSheetHost.h"
+#include "platform/wx/WxWindowHost.h"
 
 using guitest::Pump;
 using guitest::PumpUntil;

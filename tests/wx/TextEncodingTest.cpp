@@ -21,8 +21,8 @@
 #include "series/SeriesGroup.h"
 #include "pages/PropertySheet.h"
 #include "pages/TextFontPages.h"
-#include "wx/WxDialogHost.h"
-#include "wx/WxSheetHost.h"
+#include "platform/wx/WxDialogHost.h"
+#include "platform/wx/WxSheetHost.h"
 
 using guitest::Pump;
 using guitest::PumpUntil;
