@@ -3,8 +3,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
+#include <wx/propdlg.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
@@ -13,6 +15,7 @@
 #include "chart/ChartWindow.h"
 #include "platform/wx/ChartCanvas.h"
 #include "platform/wx/MainFrame.h"
+#include "platform/wx/WxSheetHost.h"
 
 class EditorFrameFixture : public testing::Test {
  protected:
@@ -37,10 +40,29 @@ class EditorFrameFixture : public testing::Test {
   }
 
   CChartWindow* Window() { return Frame->App().ChartWindow(); }
+
+  // Hands the next property sheet to `use` (which closes it) once it runs; on a busy machine the
+  // sheet may open after the first look, so it looks again every 100 ms, up to 100 times.
+  void WhenSheetRuns(std::function<void(wxPropertySheetDialog&)> use) {
+    SheetLooks = 0;
+    SheetLook = [this, use] {
+      wxPropertySheetDialog* dialog = Frame->SheetHostOf()->RunningDialog();
+      if (dialog == nullptr) {
+        if (++SheetLooks < 100) guitest::WhenModal(100, SheetLook);
+        return;
+      }
+      use(*dialog);
+    };
+    guitest::WhenModal(700, SheetLook);
+  }
+  // No further looks for a sheet.
+  void StopLookingForSheets() { SheetLooks = 1000; }
   wxPoint ScreenPoint(int x, int y) { return Frame->Canvas()->ClientToScreen(wxPoint(x, y)); }
 
   TempDirectory Dir;
   CMainFrame* Frame = nullptr;
   wxWeakRef<CMainFrame> WeakFrame;
   wxUIActionSimulator Simulator;
+  std::function<void()> SheetLook;
+  int SheetLooks = 0;
 };

@@ -318,25 +318,17 @@ TEST_F(EditorWindowTest, DoubleClickOpensThePropertySheetWithThePageTitles) {
   const PixelRectangle rect = legend->GetPixelRect();
   std::vector<std::string> tabs;
   std::string caption;
-  // On a busy machine the sheet may open after the first look: look again until it is there.
-  int looks = 0;
-  std::function<void()> closeSheet = [&] {
-    wxPropertySheetDialog* dialog = Frame->SheetHostOf()->RunningDialog();
-    if (dialog == nullptr) {
-      if (++looks < 100) guitest::WhenModal(100, closeSheet);
-      return;
-    }
-    caption = dialog->GetTitle().utf8_string();
-    wxBookCtrlBase* book = dialog->GetBookCtrl();
+  WhenSheetRuns([&](wxPropertySheetDialog& dialog) {
+    caption = dialog.GetTitle().utf8_string();
+    wxBookCtrlBase* book = dialog.GetBookCtrl();
     for (size_t i = 0; i < book->GetPageCount(); ++i) tabs.push_back(book->GetPageText(i).utf8_string());
     Simulator.Char(WXK_ESCAPE);
-  };
-  guitest::WhenModal(700, closeSheet);
+  });
   Simulator.MouseMove(ScreenPoint((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2));
   Pump(100);
   Simulator.MouseDblClick();
   ASSERT_TRUE(PumpUntil([&] { return !tabs.empty() && Frame->SheetHostOf()->RunningDialog() == nullptr; }, 8000));
-  looks = 1000;  // no further looks
+  StopLookingForSheets();
   EXPECT_EQ(Frame->SheetHostOf()->RunningDialog(), nullptr);
   char name[256] = "";
   legend->GetName(name, sizeof name);

@@ -72,23 +72,16 @@ TEST_F(ScreenScaleTest, DoubleClickOnABarOpensItsSheet) {
   Window()->SetSelectedElement(nullptr);
 
   std::string caption;
-  int looks = 0;
-  std::function<void()> closeSheet = [&] {
-    wxPropertySheetDialog* dialog = Frame->SheetHostOf()->RunningDialog();
-    if (dialog == nullptr) {
-      if (++looks < 100) guitest::WhenModal(100, closeSheet);
-      return;
-    }
-    caption = dialog->GetTitle().utf8_string();
+  WhenSheetRuns([&](wxPropertySheetDialog& dialog) {
+    caption = dialog.GetTitle().utf8_string();
     Simulator.Char(WXK_ESCAPE);
-  };
-  guitest::WhenModal(700, closeSheet);
+  });
   Simulator.MouseMove(ScreenPoint(x, y));
   Pump(100);
   Simulator.MouseDblClick();
   ASSERT_TRUE(PumpUntil(
       [&] { return !caption.empty() && Frame->SheetHostOf()->RunningDialog() == nullptr; }, 8000));
-  looks = 1000;  // no further looks
+  StopLookingForSheets();
   EXPECT_EQ(caption, name);
 }
 
