@@ -220,16 +220,7 @@ bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, boo
   // A printed picture larger than one surface is drawn in tiles (an export's tiles are chosen
   // before it comes here).
   int surfaceWidth = width, surfaceHeight = height;
-  const long long side = OffscreenSideLimit();
-  if (forPrinter && (width > side || height > side ||
-                     static_cast<long long>(width) * height > kOffscreenMaxPixels)) {
-    if (!IsExportableSize(width, height)) return false;
-    PictureWidth = width;
-    PictureHeight = height;
-    const int tileSide = static_cast<int>(std::min<long long>(side, kTileMaxSide));
-    surfaceWidth = std::min(width, tileSide);
-    surfaceHeight = std::min(height, tileSide);
-  }
+  if (forPrinter && !ChooseTiles(surfaceWidth, surfaceHeight)) return false;
   if (surfaceWidth < 1 || surfaceHeight < 1 || surfaceWidth > kOffscreenMaxSide ||
       surfaceHeight > kOffscreenMaxSide ||
       static_cast<long long>(surfaceWidth) * surfaceHeight > kOffscreenMaxPixels)
@@ -299,21 +290,25 @@ bool COffscreenPass::CreateOffscreenBitmap(int width, int height, int scale, boo
   return true;
 }
 
+bool COffscreenPass::ChooseTiles(int& width, int& height) {
+  PictureWidth = PictureHeight = 0;
+  const long long side = OffscreenSideLimit();
+  if (width <= side && height <= side &&
+      static_cast<long long>(width) * height <= kOffscreenMaxPixels)
+    return true;
+  if (!IsExportableSize(width, height)) return false;
+  PictureWidth = width;
+  PictureHeight = height;
+  const int tileSide = static_cast<int>(std::min<long long>(side, kTileMaxSide));
+  width = std::min(width, tileSide);
+  height = std::min(height, tileSide);
+  return true;
+}
+
 bool COffscreenPass::BeginOffscreen(int width, int height) {
   CGLRenderer* renderer = Window.Renderer();
   if (renderer == nullptr || !renderer->IsGLCapable()) return false;
-  PictureWidth = PictureHeight = 0;
-  const long long side = OffscreenSideLimit();
-  if (width > side || height > side || static_cast<long long>(width) * height > kOffscreenMaxPixels) {
-    // Larger than one surface: drawn in tiles of the largest size that one draws.
-    if (!IsExportableSize(width, height)) return false;
-    PictureWidth = width;
-    PictureHeight = height;
-    const int tileSide = static_cast<int>(std::min<long long>(side, kTileMaxSide));
-    width = std::min(width, tileSide);
-    height = std::min(height, tileSide);
-  }
-  if (!CreateOffscreenBitmap(width, height, 0, false)) return false;
+  if (!ChooseTiles(width, height) || !CreateOffscreenBitmap(width, height, 0, false)) return false;
   if (InWindowSurface) {
     Window.SetExportSurface(Picture.get());
     return Picture->MakeCurrent();

@@ -121,6 +121,10 @@ class COffscreenPass {
   // The off-screen surface and its header: width x height, or with a scale the page-fitted size
   // divided by scale (a printer must have been chosen for that and for forPrinter).
   bool CreateOffscreenBitmap(int width, int height, int scale, bool forPrinter);
+  // A picture larger than one surface is drawn in tiles of the largest size one surface draws:
+  // width and height become the tile's and the picture's size is kept. False for a picture too
+  // large to draw at all.
+  bool ChooseTiles(int& width, int& height);
   // The chosen printer's page fitted to the window's client size (or the given size when the
   // window has no size of its own).
   void FitToPage(int& width, int& height) const;
