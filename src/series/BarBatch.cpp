@@ -94,7 +94,9 @@ bool CBarBatch::SameStructure(const Layer& layer) {
   for (size_t i = 0; i < layer.Pending.size(); ++i) {
     const BarInstance& a = layer.Pending[i];
     const BarInstance& b = layer.Built[i];
-    if (a.Mesh != b.Mesh || a.Texture != b.Texture || a.Transparent != b.Transparent) return false;
+    if (a.Mesh != b.Mesh || a.Texture != b.Texture || a.Transparent != b.Transparent ||
+        Mirrored(a) != Mirrored(b))
+      return false;
   }
   return true;
 }
@@ -108,7 +110,8 @@ void CBarBatch::Rebuild(Layer& layer) {
     const BarInstance& x = layer.Pending[a];
     const BarInstance& y = layer.Pending[b];
     if (x.Transparent != y.Transparent) return y.Transparent;
-    return x.Texture < y.Texture;
+    if (x.Texture != y.Texture) return x.Texture < y.Texture;
+    return Mirrored(x) < Mirrored(y);
   });
 
   layer.FirstVertex.resize(count);
@@ -132,8 +135,10 @@ void CBarBatch::Rebuild(Layer& layer) {
   for (uint32_t i : layer.Order) {
     const BarInstance& bar = layer.Pending[i];
     if (layer.Runs.empty() || layer.Runs.back().Texture != bar.Texture ||
-        layer.Runs.back().Transparent != bar.Transparent)
-      layer.Runs.push_back({bar.Texture, bar.Transparent, static_cast<uint32_t>(next), 0});
+        layer.Runs.back().Transparent != bar.Transparent ||
+        layer.Runs.back().Mirrored != Mirrored(bar))
+      layer.Runs.push_back(
+          {bar.Texture, bar.Transparent, Mirrored(bar), static_cast<uint32_t>(next), 0});
     const uint32_t first = layer.FirstVertex[i];
     for (uint32_t index : bar.Mesh->Index) layer.Indices[next++] = first + index;
     layer.Runs.back().IndexCount += static_cast<uint32_t>(bar.Mesh->Index.size());
@@ -250,6 +255,19 @@ void CBarBatch::Draw(bool texturesOff, const std::function<uint32_t()>& newList)
   glCallList(layer.List);
 }
 
+// A bar is a closed solid: from outside, only the faces turned towards the eye can show, so an
+// opaque bar's other faces need not be rasterised at all. A bar hanging below the base is its
+// shape mirrored, which turns its faces' winding. A transparent bar shows its far side through
+// its near one and keeps every face.
+void CBarBatch::CullHiddenFaces(const Run& run) {
+  if (run.Transparent) {
+    glDisable(GL_CULL_FACE);
+    return;
+  }
+  glEnable(GL_CULL_FACE);
+  glCullFace(run.Mirrored ? GL_FRONT : GL_BACK);
+}
+
 void CBarBatch::Submit(const Layer& layer, bool texturesOff) const {
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
@@ -262,8 +280,11 @@ void CBarBatch::Submit(const Layer& layer, bool texturesOff) const {
     glColorPointer(4, GL_FLOAT, 0, layer.Colors.data());
   if (Picking) {
     CGLRenderer::SetFlatPickState();
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(layer.Indices.size()), GL_UNSIGNED_INT,
-                   layer.Indices.data());
+    for (const Run& run : layer.Runs) {
+      CullHiddenFaces(run);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.IndexCount), GL_UNSIGNED_INT,
+                     layer.Indices.data() + run.FirstIndex);
+    }
   } else {
     glEnableClientState(GL_NORMAL_ARRAY);
     glNormalPointer(GL_FLOAT, 0, layer.Normals.data());
@@ -281,6 +302,7 @@ void CBarBatch::Submit(const Layer& layer, bool texturesOff) const {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       }
+      CullHiddenFaces(run);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.IndexCount), GL_UNSIGNED_INT,
                      layer.Indices.data() + run.FirstIndex);
     }

@@ -59,6 +59,7 @@ class CBarBatch {
   struct Run {
     int32_t Texture = 0;
     bool Transparent = false;
+    bool Mirrored = false;  // hangs below the base: the shape's faces wind the other way
     uint32_t FirstIndex = 0;
     uint32_t IndexCount = 0;
   };
@@ -77,6 +78,8 @@ class CBarBatch {
     bool ListTexturesOff = false;
   };
   void Submit(const Layer& layer, bool texturesOff) const;
+  static void CullHiddenFaces(const Run& run);
+  static bool Mirrored(const BarInstance& bar) { return bar.Value < 0.0; }
 
   void Rebuild(Layer& layer);
   void WriteBar(Layer& layer, const BarInstance& bar, uint32_t firstVertex);
