@@ -99,8 +99,16 @@ int C3DPointDataElement::Draw(CGLRenderer* renderer) {
   slices = std::clamp(slices, kFewestSphereDivisions, kMostSphereDivisions);
   stacks = std::clamp(stacks, kFewestSphereDivisions, kMostSphereDivisions);
   glPushMatrix();
+  glPushAttrib(GL_POLYGON_BIT);
   glTranslated(PosX, top, PosZ);
   glScaled(1.0, 1.01, 1.0);
+  // An opaque sphere shows only its near half: the far one is not rasterised. A negative size
+  // turns the sphere inside out, and with it the winding of its faces. A transparent sphere
+  // shows its far half through the near one.
+  if (alpha >= 1.0f) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(size < 0.0 ? GL_FRONT : GL_BACK);
+  }
   if (!picking && FillStyle != kFillSingleColor) {
     // A gradient runs down the sphere as it is seen, so it is coloured per vertex.
     FaceShade shade;
@@ -109,6 +117,7 @@ int C3DPointDataElement::Draw(CGLRenderer* renderer) {
   } else {
     gluSphere(quadric, size, slices, stacks);
   }
+  glPopAttrib();
   glPopMatrix();
   return 0;
 }
