@@ -386,6 +386,7 @@ int CChart::DrawChart(const PixelRectangle& windowRect, const DrawTarget* band) 
               nonNegative(int64_t{clip.Bottom} - clip.Top));
   }
   glClear(GL_DEPTH_BUFFER_BIT);
+  DrawnSinceClear = 0;
 
   // The annotations are drawn after the rotated pass, from the matrix and lights the flat pass
   // starts with.

@@ -176,6 +176,9 @@ class CChartRoot : public CElementGroup {
   int32_t CurrentPass = 0;
   // True while the flat pass draws the annotations, after the rotated pass and over it.
   bool DrawingAnnotations = false;
+  // Elements and groups drawn since the chart cleared its depth for this paint: the first one
+  // may clear its colour as well where that shows the same pixels as drawing over it.
+  int32_t DrawnSinceClear = 0;
   float RotationX = 0.0f;
   float RotationY = 0.0f;
   float RotationZ = 0.0f;

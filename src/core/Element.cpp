@@ -199,6 +199,7 @@ void CElement::DrawElement(const PixelRectangle& parentPixelRect,
   Draw(renderer);
   DrawAfter(renderer);
   glPopAttrib();
+  ++Chart->DrawnSinceClear;
 }
 
 void CElement::NextPickId() { g_pickCounter = (g_pickCounter + 1) & kPickIdMask; }

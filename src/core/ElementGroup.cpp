@@ -122,6 +122,7 @@ void CElementGroup::Render(const PixelRectangle& parentPixelRect,
   for (CElement* element : ElementItems()) element->DrawElement(PixelRect, GLRect);
   for (CElementGroup* group : SubGroupItems()) group->Render(PixelRect, GLRect);
   EndRender();
+  if (Chart != nullptr) ++Chart->DrawnSinceClear;
 }
 
 void CElementGroup::BeginRender() {}

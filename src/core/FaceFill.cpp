@@ -1,6 +1,11 @@
 #include "core/FaceFill.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "core/ChartContext.h"
 #include "core/ChartObject.h"
@@ -180,6 +185,92 @@ void DrawFlatFace(const CChartNode& node, double z) {
     glVertex3d(p.X, p.Y, z);
   }
   glEnd();
+}
+
+bool ClearForFlatFace(const CChartNode& node, double z) {
+  if (IsPicking(node) || node.FillOption) return false;
+  float colours[kFacePointCount][3];
+  ComputeFaceColours(node, colours);
+  for (const auto& colour : colours)
+    for (int c = 0; c < 3; ++c)
+      if (colour[c] != colours[0][c]) return false;
+
+  // Anything that makes a pixel's colour depend on more than the face's colour.
+  for (GLenum cap : {GL_LIGHTING, GL_TEXTURE_2D, GL_BLEND, GL_FOG, GL_ALPHA_TEST, GL_STENCIL_TEST,
+                     GL_POLYGON_STIPPLE, GL_COLOR_LOGIC_OP, GL_CULL_FACE, GL_CLIP_PLANE0,
+                     GL_CLIP_PLANE1, GL_CLIP_PLANE2, GL_CLIP_PLANE3, GL_CLIP_PLANE4, GL_CLIP_PLANE5})
+    if (glIsEnabled(cap)) return false;
+  GLint polygonMode[2] = {};
+  glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+  if (polygonMode[0] != GL_FILL || polygonMode[1] != GL_FILL) return false;
+  GLboolean colourMask[4] = {};
+  glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+  if (!colourMask[0] || !colourMask[1] || !colourMask[2] || !colourMask[3]) return false;
+
+  // The face's corners on the window: an upright rectangle at one depth.
+  GLdouble model[16], projection[16];
+  GLint viewport[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, model);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const double xs[2] = {node.GLRect.XLeft, node.GLRect.XRight};
+  const double ys[2] = {node.GLRect.YBottom, node.GLRect.YTop};
+  double wx[2][2], wy[2][2], wz[2][2];
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      if (gluProject(xs[i], ys[j], z, model, projection, viewport, &wx[i][j], &wy[i][j],
+                     &wz[i][j]) != GL_TRUE ||
+          !std::isfinite(wx[i][j]) || !std::isfinite(wy[i][j]) || !std::isfinite(wz[i][j]))
+        return false;
+  constexpr double kSame = 1e-6;
+  for (int k = 0; k < 2; ++k)
+    if (std::fabs(wx[k][0] - wx[k][1]) > kSame || std::fabs(wy[0][k] - wy[1][k]) > kSame)
+      return false;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      if (std::fabs(wz[i][j] - wz[0][0]) > kSame) return false;
+  const double depth = wz[0][0];
+  const double left = std::min(wx[0][0], wx[1][0]), right = std::max(wx[0][0], wx[1][0]);
+  const double bottom = std::min(wy[0][0], wy[0][1]), top = std::max(wy[0][0], wy[0][1]);
+
+  // The pixels the face would reach: the scissor box inside the viewport, each pixel (every
+  // sample of it) inside the face.
+  GLint box[4] = {viewport[0], viewport[1], viewport[2], viewport[3]};
+  if (glIsEnabled(GL_SCISSOR_TEST)) {
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    if (box[0] < viewport[0] || box[1] < viewport[1] ||
+        int64_t{box[0]} + box[2] > int64_t{viewport[0]} + viewport[2] ||
+        int64_t{box[1]} + box[3] > int64_t{viewport[1]} + viewport[3])
+      return false;
+  } else if (viewport[0] != 0 || viewport[1] != 0) {
+    return false;
+  }
+  if (box[2] <= 0 || box[3] <= 0) return true;  // nothing to fill either way
+  constexpr double kEdge = 1e-4;
+  if (left > box[0] + kEdge || right < box[0] + box[2] - kEdge || bottom > box[1] + kEdge ||
+      top < box[1] + box[3] - kEdge)
+    return false;
+
+  // Where the face would write its depth, it would pass the test against a freshly cleared buffer.
+  GLenum writes = GL_COLOR_BUFFER_BIT;
+  if (glIsEnabled(GL_DEPTH_TEST)) {
+    GLint func = 0;
+    GLdouble cleared = 0.0;
+    GLboolean depthMask = GL_FALSE;
+    glGetIntegerv(GL_DEPTH_FUNC, &func);
+    glGetDoublev(GL_DEPTH_CLEAR_VALUE, &cleared);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    if (func != GL_LESS && func != GL_LEQUAL) return false;
+    if (!(depth >= 0.0 && depth < cleared && cleared <= 1.0)) return false;
+    if (depthMask) writes |= GL_DEPTH_BUFFER_BIT;
+  }
+
+  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClearColor(colours[0][0], colours[0][1], colours[0][2], 1.0f);
+  glClearDepth(depth);
+  glClear(writes);
+  glPopAttrib();
+  return true;
 }
 
 void DrawQuadFace(const CChartNode& node, const Point3& p0, const Point3& p1, const Point3& p2,

@@ -45,6 +45,13 @@ bool IsBlackTextureOnlyLook(int texture, const float colour[3]);
 // neighbouring flat faces continue one pattern. Binds the node's texture itself.
 void DrawFlatFace(const CChartNode& node, double z);
 
+// What DrawFlatFace(node, z) would show, done by clearing instead, when that gives the same
+// pixels: a face of one colour, no texture, lighting or blending, flat towards the eye, covering
+// every pixel the scissor box lets through, drawn first after the depth buffer was cleared. The
+// colour and depth buffers in the scissor box then take the face's colour and depth. False (and
+// nothing done) otherwise. Filling a large face costs far more than clearing it.
+bool ClearForFlatFace(const CChartNode& node, double z);
+
 // Fills the quadrilateral P1 (top left), P2 (top right), P3 (bottom right), P0 (bottom left). A
 // tiled texture starts at P0. Uses the texture the element bound before drawing.
 void DrawQuadFace(const CChartNode& node, const Point3& p0, const Point3& p1, const Point3& p2,

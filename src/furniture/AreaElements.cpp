@@ -74,7 +74,10 @@ void CAreaElement::BindTexture(CGLRenderer* renderer) {
 
 int CAreaElement::Draw(CGLRenderer*) {
   if (Chart == nullptr) return 0;
-  DrawFlatFace(*this, Chart->DepthOfLayer(0));
+  const double z = Chart->DepthOfLayer(0);
+  // The background, drawn first, usually fills the whole chart in one colour.
+  if (Chart->DrawnSinceClear == 0 && ClearForFlatFace(*this, z)) return 0;
+  DrawFlatFace(*this, z);
   return 0;
 }
 

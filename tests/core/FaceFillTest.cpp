@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -108,6 +109,7 @@ class FaceFillTest : public GLSurfaceTest {
   CChartWindow Window;
   TestChart Chart{&Window};
   TestElement* Face = nullptr;
+  double Depth = 0.0;
 };
 
 TEST_F(FaceFillTest, ColourTableForTheDocumentedStyles) {
@@ -274,6 +276,76 @@ TEST_F(FaceFillTest, QuadFaceGradientFollowsItsCorners) {
   DrawQuadFace(*Face, {2, 1.5, 0}, {2, 0, 0}, {0, 0, 0}, {0, 1.5, 0});
   EXPECT_LT(Brightness(At(1.99, 0.75)), 3 * 10);
   EXPECT_GT(Brightness(At(0.0, 0.75)), 3 * 245);
+}
+
+// Clearing in place of a plain face shows what drawing it shows, colours and depths alike; where
+// it could not (a face that leaves pixels uncovered, shading, lighting, a test the face would
+// fail), it declines and changes nothing.
+TEST_F(FaceFillTest, ClearingForAPlainFaceShowsWhatDrawingItShows) {
+  struct Case {
+    const char* Name;
+    bool Clears;
+    std::function<void()> Set;
+  } cases[] = {
+      {"whole surface", true, [] {}},
+      {"scissor box inside", true,
+       [] {
+         glEnable(GL_SCISSOR_TEST);
+         glScissor(50, 40, 80, 60);
+       }},
+      {"no depth test", true, [] { glDisable(GL_DEPTH_TEST); }},
+      {"face on the left half", false, [this] { Face->GLRect = {0.0, 1.0, 0.0, 1.5}; }},
+      {"gradient", false, [this] { Face->FillStyle = 1; }},
+      {"lighting", false, [] { glEnable(GL_LIGHTING); }},
+      {"depth test the face fails", false, [] { glDepthFunc(GL_GREATER); }},
+      {"face beyond the far plane", false, [this] { Depth = -1.5; }},
+      {"scissor box beyond the viewport", false,
+       [] {
+         glViewport(0, 0, 100, 150);
+         glEnable(GL_SCISSOR_TEST);
+         glScissor(50, 0, 100, 150);
+       }},
+  };
+  const auto prepare = [this](const Case& c) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Face->GLRect = {0.0, 2.0, 0.0, 1.5};
+    Face->FillStyle = kFillSolid;
+    SetColour(Face->FillColor1, 0.8f, 0.2f, 0.4f);
+    SetColour(Face->FillColor2, 0.1f, 0.9f, 0.1f);
+    Depth = 0.25;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    c.Set();
+  };
+  const auto depths = [] {
+    std::vector<float> values(kWidth * kHeight);
+    glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT, values.data());
+    return values;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    prepare(c);
+    DrawFlatFace(*Face, Depth);
+    glPopAttrib();
+    const std::vector<uint8_t> drawn = Picture();
+    const std::vector<float> drawnDepths = depths();
+
+    prepare(c);
+    const bool cleared = ClearForFlatFace(*Face, Depth);
+    glPopAttrib();
+    EXPECT_EQ(cleared, c.Clears);
+    if (!cleared) {
+      EXPECT_EQ(PixelAt(100, 75), kBlack);
+      continue;
+    }
+    EXPECT_EQ(Picture(), drawn);
+    const std::vector<float> clearedDepths = depths();
+    for (size_t i = 0; i < drawnDepths.size(); i += 97)
+      ASSERT_NEAR(clearedDepths[i], drawnDepths[i], 1e-6) << "pixel " << i;
+  }
 }
 
 }  // namespace

@@ -152,6 +152,40 @@ TEST_F(DataElementDrawTest, NegativeBarHangsBelowTheBaseline) {
   EXPECT_EQ(PickAt(below, belowY), bar);
 }
 
+// Lit, the walls a person sees of a bar that hangs down shade as those of a bar that stands up
+// (their normals face the same way, give or take the light's angle); the far walls seen from
+// inside would be far darker. Up to the middle: higher up, a standing bar shows its cap.
+class HangingBarTest : public DataElementTest {
+ protected:
+  void ExpectShadedAlike(const std::vector<double>& values, int standing, int hanging) {
+    const int source = AddValues({values}, static_cast<int>(values.size()), -6, 6, 1);
+    auto* group = AddGroup<CBarSeriesGroup>(kClassBarSeriesGroup, source);
+    Paint(Chart);
+    auto* up = ElementOf<ProbedBar>(*group, 0, standing);
+    auto* down = ElementOf<ProbedBar>(*group, 0, hanging);
+    ASSERT_TRUE(up && down);
+    ASSERT_LT(down->Height, 0.0);
+    for (double f : {0.3, 0.5}) {
+      int ux = 0, uy = 0, dx = 0, dy = 0;
+      ASSERT_TRUE(up->Project(up->PosX, up->PosY + up->Height * f, up->PosZ, ux, uy));
+      ASSERT_TRUE(down->Project(down->PosX, down->PosY + down->Height * f, down->PosZ, dx, dy));
+      const Rgb a = PixelAt(ux, uy), b = PixelAt(dx, dy);
+      EXPECT_LE(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 40)
+          << f << ": " << a << " against " << b;
+    }
+  }
+};
+
+TEST_F(HangingBarTest, BevelledBarBelowTheBaseShowsTheFacesOfOneAbove) {
+  ExpectShadedAlike({4, -4}, 0, 1);
+}
+
+TEST_F(HangingBarTest, PlainBoxBelowTheBaseShowsTheFacesOfOneAbove) {
+  std::vector<double> values(150, 4.0);
+  values[71] = -4.0;
+  ExpectShadedAlike(values, 70, 71);
+}
+
 TEST_F(DataElementDrawTest, OnlyTheTopBarOfAStackIsRounded) {
   const int source = AddValues({{5}, {6}, {4}}, 1, 0, 20, 1);
   auto* group = AddGroup<CStackedBarSeriesGroup>(kClassStackedBarSeriesGroup, source);
