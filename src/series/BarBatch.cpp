@@ -115,12 +115,15 @@ void CBarBatch::Rebuild(Layer& layer) {
   });
 
   layer.FirstVertex.resize(count);
+  layer.FirstIndex.resize(count);
   size_t vertices = 0, indices = 0;
   for (uint32_t i : layer.Order) {
     layer.FirstVertex[i] = static_cast<uint32_t>(vertices);
+    layer.FirstIndex[i] = static_cast<uint32_t>(indices);
     vertices += layer.Pending[i].Mesh->VertexCount();
     indices += layer.Pending[i].Mesh->Index.size();
   }
+  if (Picking) layer.Bounds.resize(6 * count);
   layer.Positions.resize(3 * vertices);
   if (Picking) {
     layer.PickColors.resize(4 * vertices);
@@ -132,22 +135,26 @@ void CBarBatch::Rebuild(Layer& layer) {
   layer.Indices.resize(indices);
   layer.Runs.clear();
   size_t next = 0;
-  for (uint32_t i : layer.Order) {
+  for (size_t k = 0; k < count; ++k) {
+    const uint32_t i = layer.Order[k];
     const BarInstance& bar = layer.Pending[i];
     if (layer.Runs.empty() || layer.Runs.back().Texture != bar.Texture ||
         layer.Runs.back().Transparent != bar.Transparent ||
         layer.Runs.back().Mirrored != Mirrored(bar))
-      layer.Runs.push_back(
-          {bar.Texture, bar.Transparent, Mirrored(bar), static_cast<uint32_t>(next), 0});
+      layer.Runs.push_back({bar.Texture, bar.Transparent, Mirrored(bar),
+                            static_cast<uint32_t>(next), 0, static_cast<uint32_t>(k), 0});
     const uint32_t first = layer.FirstVertex[i];
     for (uint32_t index : bar.Mesh->Index) layer.Indices[next++] = first + index;
     layer.Runs.back().IndexCount += static_cast<uint32_t>(bar.Mesh->Index.size());
-    WriteBar(layer, bar, first);
+    ++layer.Runs.back().BarCount;
+    WriteBar(layer, i);
   }
   layer.Built = layer.Pending;
 }
 
-void CBarBatch::WriteBar(Layer& layer, const BarInstance& bar, uint32_t firstVertex) {
+void CBarBatch::WriteBar(Layer& layer, size_t index) {
+  const BarInstance& bar = layer.Pending[index];
+  const uint32_t firstVertex = layer.FirstVertex[index];
   const CBarMesh& mesh = *bar.Mesh;
   const double s = bar.Scale;
   const double sign = bar.Value > 0.0 ? 1.0 : -1.0;
@@ -170,6 +177,8 @@ void CBarBatch::WriteBar(Layer& layer, const BarInstance& bar, uint32_t firstVer
     pickBytes[k] = static_cast<uint8_t>(std::lround(std::clamp(bar.Bottom[k], 0.0f, 1.0f) * 255));
   float* normal = Picking ? nullptr : layer.Normals.data() + 3 * static_cast<size_t>(firstVertex);
   float* tex = Picking ? nullptr : layer.TexCoords.data() + 2 * static_cast<size_t>(firstVertex);
+  float* low = Picking ? layer.Bounds.data() + 6 * index : nullptr;
+  float* high = Picking ? low + 3 : nullptr;
 
   for (size_t v = 0; v < mesh.VertexCount(); ++v) {
     const float* p = &mesh.Position[3 * v];
@@ -195,13 +204,18 @@ void CBarBatch::WriteBar(Layer& layer, const BarInstance& bar, uint32_t firstVer
     position[0] = static_cast<float>(bar.X + s * p[0]);
     position[1] = static_cast<float>(bar.Y + rise);
     position[2] = static_cast<float>(bar.Z + s * p[2]);
-    position += 3;
 
     if (pickColour != nullptr) {
       std::copy(pickBytes, pickBytes + 4, pickColour);
       pickColour += 4;
+      for (int k = 0; k < 3; ++k) {
+        low[k] = v == 0 ? position[k] : std::min(low[k], position[k]);
+        high[k] = v == 0 ? position[k] : std::max(high[k], position[k]);
+      }
+      position += 3;
       continue;
     }
+    position += 3;
     if (!gradient) {
       std::copy(bar.Bottom, bar.Bottom + 4, colour);
     } else {
@@ -233,12 +247,13 @@ void CBarBatch::Draw(bool texturesOff, const std::function<uint32_t()>& newList)
   } else {
     for (size_t i = 0; i < layer.Pending.size(); ++i) {
       if (layer.Pending[i] == layer.Built[i]) continue;
-      WriteBar(layer, layer.Pending[i], layer.FirstVertex[i]);
+      WriteBar(layer, i);
       layer.Built[i] = layer.Pending[i];
       layer.ListCurrent = false;
     }
   }
   if (layer.ListTexturesOff != texturesOff) layer.ListCurrent = false;
+  if (Picking && SubmitPicksInBox(layer)) return;
 
   if (!layer.ListCurrent && layer.List == 0 && newList) layer.List = newList();
   if (layer.List == 0) {
@@ -253,6 +268,71 @@ void CBarBatch::Draw(bool texturesOff, const std::function<uint32_t()>& newList)
     layer.ListTexturesOff = texturesOff;
   }
   glCallList(layer.List);
+}
+
+bool CBarBatch::SubmitPicksInBox(const Layer& layer) {
+  if (!glIsEnabled(GL_SCISSOR_TEST)) return false;
+  GLint box[4] = {}, viewport[4] = {};
+  glGetIntegerv(GL_SCISSOR_BOX, box);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  GLdouble model[16], projection[16], m[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, model);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      double sum = 0.0;
+      for (int k = 0; k < 4; ++k) sum += projection[4 * k + r] * model[4 * c + k];
+      m[4 * c + r] = sum;
+    }
+  // A pixel's margin around the box: edges are rasterised by pixel centres, and the bounds are
+  // of the vertices as floats.
+  const double left = box[0] - 1.0, right = box[0] + box[2] + 1.0;
+  const double bottom = box[1] - 1.0, top = box[1] + box[3] + 1.0;
+  // Whether the bar's box of bounds can reach the scissor box on the window (conservatively: a
+  // corner behind the eye counts as reaching it).
+  const auto reaches = [&](const float* bounds) {
+    double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    for (int corner = 0; corner < 8; ++corner) {
+      const double x = bounds[(corner & 1) ? 3 : 0];
+      const double y = bounds[(corner & 2) ? 4 : 1];
+      const double z = bounds[(corner & 4) ? 5 : 2];
+      const double w = m[3] * x + m[7] * y + m[11] * z + m[15];
+      if (!(w > 1e-12)) return true;
+      const double wx = viewport[0] + (1.0 + (m[0] * x + m[4] * y + m[8] * z + m[12]) / w) *
+                                          viewport[2] / 2.0;
+      const double wy = viewport[1] + (1.0 + (m[1] * x + m[5] * y + m[9] * z + m[13]) / w) *
+                                          viewport[3] / 2.0;
+      x0 = std::min(x0, wx);
+      x1 = std::max(x1, wx);
+      y0 = std::min(y0, wy);
+      y1 = std::max(y1, wy);
+    }
+    return !(x1 < left || x0 > right || y1 < bottom || y0 > top);
+  };
+
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, layer.Positions.data());
+  glEnableClientState(GL_COLOR_ARRAY);
+  glColorPointer(4, GL_UNSIGNED_BYTE, 0, layer.PickColors.data());
+  CGLRenderer::SetFlatPickState();
+  for (const Run& run : layer.Runs) {
+    PickIndices.clear();
+    for (uint32_t k = run.FirstBar; k < run.FirstBar + run.BarCount; ++k) {
+      const uint32_t i = layer.Order[k];
+      if (!reaches(layer.Bounds.data() + 6 * static_cast<size_t>(i))) continue;
+      const uint32_t* first = layer.Indices.data() + layer.FirstIndex[i];
+      PickIndices.insert(PickIndices.end(), first, first + layer.Built[i].Mesh->Index.size());
+    }
+    if (PickIndices.empty()) continue;
+    CullHiddenFaces(run);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(PickIndices.size()), GL_UNSIGNED_INT,
+                   PickIndices.data());
+  }
+  glPopClientAttrib();
+  glPopAttrib();
+  return true;
 }
 
 // A bar is a closed solid: from outside, only the faces turned towards the eye can show, so an

@@ -62,6 +62,8 @@ class CBarBatch {
     bool Mirrored = false;  // hangs below the base: the shape's faces wind the other way
     uint32_t FirstIndex = 0;
     uint32_t IndexCount = 0;
+    uint32_t FirstBar = 0;  // position in Order
+    uint32_t BarCount = 0;
   };
   // One set of arrays: the painted bars or the picked ones.
   struct Layer {
@@ -72,6 +74,8 @@ class CBarBatch {
     std::vector<float> Positions, Normals, TexCoords, Colors;
     std::vector<uint8_t> PickColors;  // RGBA bytes: exact ids
     std::vector<uint32_t> Indices;
+    std::vector<uint32_t> FirstIndex;  // per bar in pass order
+    std::vector<float> Bounds;  // picking: per bar in pass order, x, y, z low then high
     std::vector<Run> Runs;
     uint32_t List = 0;          // the recorded draw, 0 when none
     bool ListCurrent = false;   // it draws what the arrays hold now
@@ -81,8 +85,13 @@ class CBarBatch {
   static void CullHiddenFaces(const Run& run);
   static bool Mirrored(const BarInstance& bar) { return bar.Value < 0.0; }
 
+  // Picking draws only the bars that can reach the scissor box (the pick's few pixels); false
+  // without a scissor box.
+  bool SubmitPicksInBox(const Layer& layer);
+
   void Rebuild(Layer& layer);
-  void WriteBar(Layer& layer, const BarInstance& bar, uint32_t firstVertex);
+  // Writes bar `index` of the pass into the arrays.
+  void WriteBar(Layer& layer, size_t index);
   // Whether the pass holds the same bars, shapes and textures as the arrays (only the vertices
   // of some bars need rewriting).
   static bool SameStructure(const Layer& layer);
@@ -98,5 +107,6 @@ class CBarBatch {
   std::vector<MeshEntry> Meshes;
   size_t LastMesh = 0;
   Layer Layers[2];
+  std::vector<uint32_t> PickIndices;  // scratch of SubmitPicksInBox, kept across picks
   bool Picking = false;
 };
