@@ -173,15 +173,27 @@ double CAxisElement::NormalizeValue(double value) const {
 }
 
 bool CAxisElement::ValueCoordinate(double value, double& coordinate) const {
+  return Placement().Coordinate(value, coordinate);
+}
+
+AxisPlacement CAxisElement::Placement() const {
+  AxisPlacement placement;
+  placement.Axis = this;
+  ScaledCornerPoint(0, placement.MaximumEnd);
+  ScaledCornerPoint(3, placement.MinimumEnd);
+  return placement;
+}
+
+bool AxisPlacement::Coordinate(double value, double& coordinate) const {
   // NaN ranges fail here too.
-  if (!(std::fabs(Maximum - Minimum) >= DBL_MIN)) return false;
-  Point3 point;
-  PointAt(NormalizeValue(value), point);
-  const double component = AxisComponent(point);
+  if (Axis == nullptr || !(std::fabs(Axis->Maximum - Axis->Minimum) >= DBL_MIN)) return false;
+  Point3 point = MaximumEnd;
+  point.Lerp(Axis->NormalizeValue(value), MinimumEnd);
+  const double component = Axis->AxisComponent(point);
   // A value with no place on the axis (log of a non-positive value) leaves coordinate alone.
   if (!std::isfinite(component)) return false;
   coordinate = component;
-  return Minimum <= value && value <= Maximum;
+  return Axis->Minimum <= value && value <= Axis->Maximum;
 }
 
 Point3 CAxisElement::LabelPosition(double s) const {

@@ -24,6 +24,17 @@ class CPropertySheet;
 class ISeriesView;
 class CStringElement;
 
+class CAxisElement;
+
+// An axis's two ends taken once, to place many values on it while it stays where it is (a
+// series layout places every point of the chart): the same coordinates as
+// CAxisElement::ValueCoordinate, without working out the ends again for each value.
+struct AxisPlacement {
+  const CAxisElement* Axis = nullptr;
+  Point3 MaximumEnd, MinimumEnd;
+  bool Coordinate(double value, double& coordinate) const;
+};
+
 class CAxisElement : public C3DAreaElement {
  public:
   // Labels, names and the tick arrays are bounded so that a wild range cannot exhaust memory.
@@ -58,6 +69,7 @@ class CAxisElement : public C3DAreaElement {
   // range is not empty and the value has a place on the axis); true when
   // Minimum <= value <= Maximum, so a reversed range maps mirrored but accepts nothing.
   virtual bool ValueCoordinate(double value, double& coordinate) const;
+  AxisPlacement Placement() const;
   // A new array of the tick points (null and 0 when there are none or they cannot be had).
   virtual void GetTickPoints(std::unique_ptr<Point3[]>& points, int& count) const;
   virtual void DrawLabels(CGLRenderer* scene);

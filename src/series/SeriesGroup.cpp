@@ -631,11 +631,14 @@ void CSeriesGroup::LayOutPoints(CDataSource& source) {
   if (!picking) glColor3f(1.0f, 1.0f, 1.0f);
 
   const double unitWidth = GetUnitWidth();
+  // The axes stay where they are while the points are placed.
+  const AxisPlacement xAxis = XAxis->Placement(), yAxis = YAxis->Placement(),
+                      zAxis = ZAxis->Placement();
   double baseline = 0.0;
   if (elementType == kClass3DBarDataElement && !YAxis->Logarithmic)
-    YAxis->ValueCoordinate(0.0, baseline);
+    yAxis.Coordinate(0.0, baseline);
   else
-    YAxis->ValueCoordinate(YAxis->Minimum, baseline);
+    yAxis.Coordinate(YAxis->Minimum, baseline);
 
   const double sceneWidth = GLRect.XRight - GLRect.XLeft;
   if (sceneWidth != 0.0) {
@@ -677,8 +680,7 @@ void CSeriesGroup::LayOutPoints(CDataSource& source) {
       }
 
       double z = 0.0;
-      if (!AxisCoordinate(ZAxis, static_cast<double>(static_cast<uint32_t>(i) / StackSize), z))
-        continue;
+      if (!zAxis.Coordinate(static_cast<double>(static_cast<uint32_t>(i) / StackSize), z)) continue;
 
       double base = baseline;
       double top = 0.0;
@@ -687,17 +689,17 @@ void CSeriesGroup::LayOutPoints(CDataSource& source) {
         if (static_cast<uint32_t>(i) % StackSize == 0) {
           stackTop[slot] = point.Y;
         } else {
-          YAxis->ValueCoordinate(stackTop[slot], base);
+          yAxis.Coordinate(stackTop[slot], base);
           stackTop[slot] += point.Y;
         }
-        YAxis->ValueCoordinate(stackTop[slot], top);
+        yAxis.Coordinate(stackTop[slot], top);
       } else {
-        YAxis->ValueCoordinate(point.Y, top);
+        yAxis.Coordinate(point.Y, top);
       }
       const double height = top - base;
 
       double x = 0.0;
-      if (!AxisCoordinate(XAxis, point.X, x)) continue;
+      if (!xAxis.Coordinate(point.X, x)) continue;
 
       element->SetGeometry(height, unitWidth, x, base, z);
       element->SetValue(point.Y);
