@@ -115,7 +115,7 @@ int C3DPointDataElement::Draw(CGLRenderer* renderer) {
     ComputeFaceShade(*this, alpha, shade);
     DrawShadedSphere(size, slices, stacks, shade);
   } else {
-    gluSphere(quadric, size, slices, stacks);
+    group->DrawSphere(size, slices, stacks);
   }
   glPopAttrib();
   glPopMatrix();

@@ -29,8 +29,47 @@ CPointSeriesGroup::CPointSeriesGroup(int32_t typeId, const RelativeRectangle& re
 }
 
 CPointSeriesGroup::~CPointSeriesGroup() {
+  if (SphereList != 0 && CanDrawScene()) glDeleteLists(SphereList, 1);
   if (Quadric != nullptr) gluDeleteQuadric(Quadric);
   Quadric = nullptr;
+}
+
+void CPointSeriesGroup::RecreateResources() {
+  SphereList = 0;
+  CSeriesGroup::RecreateResources();
+}
+
+void CPointSeriesGroup::DrawSphere(double radius, int slices, int stacks) {
+  if (Quadric == nullptr) return;
+  IChartWindow* window = GetWindow();
+  if (!(radius > 0.0) || window == nullptr) {
+    gluSphere(Quadric, radius, slices, stacks);
+    return;
+  }
+  if (SphereList != 0 && (SphereListSlices != slices || SphereListStacks != stacks)) {
+    glDeleteLists(SphereList, 1);
+    SphereList = 0;
+  }
+  if (SphereList == 0) {
+    const int list = window->AllocateDisplayLists(1);
+    if (list <= 0) {
+      gluSphere(Quadric, radius, slices, stacks);
+      return;
+    }
+    SphereList = static_cast<uint32_t>(list);
+    SphereListSlices = slices;
+    SphereListStacks = stacks;
+    glNewList(SphereList, GL_COMPILE);
+    gluSphere(Quadric, 1.0, slices, stacks);
+    glEndList();
+  }
+  glPushAttrib(GL_ENABLE_BIT);
+  glEnable(GL_NORMALIZE);
+  glPushMatrix();
+  glScaled(radius, radius, radius);
+  glCallList(SphereList);
+  glPopMatrix();
+  glPopAttrib();
 }
 
 bool CPointSeriesGroup::IsKindOf(int32_t classId) const {

@@ -31,12 +31,22 @@ class CPointSeriesGroup : public CSeriesGroup {
 
   // Null when GLU could not make one.
   GLUquadric* GetQuadric() const { return Quadric; }
+  // Draws a sphere of radius about the origin as gluSphere does. Spheres of a positive radius
+  // replay one unit sphere of these slices and stacks, recorded once, scaled (with normals
+  // normalised): a chart's points then cost a matrix each instead of all their vertices again.
+  void DrawSphere(double radius, int slices, int stacks);
+  // The recorded sphere went with its context.
+  void RecreateResources() override;
 
   float SphereRadius = kInitialSphereRadius;
   float RadiusFactor = 1.0f;
   int32_t Slices = 25;
   int32_t Stacks = 25;
   GLUquadric* Quadric = nullptr;
+
+ private:
+  uint32_t SphereList = 0;  // 0: none recorded
+  int SphereListSlices = 0, SphereListStacks = 0;
 };
 
 class CScatteredSeriesGroup : public CPointSeriesGroup {
