@@ -22,6 +22,7 @@
 #include "chart/ImageExport.h"
 #include "core/ClassIds.h"
 #include "core/Element.h"
+#include "model/DataSource.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/OffscreenSurface.h"
 #include "render/RenderQuality.h"
@@ -42,7 +43,11 @@ void DrawLoop(benchmark::State& state, Scene& scene) {
     state.SkipWithError("the chart could not be built (no GL context?)");
     return;
   }
-  scene.Paint();  // first draw builds display lists
+  // The first draw builds the arrays and draws them straight, the second records them: the
+  // timed redraws are those of a chart that stays as it is (BM_FirstDrawAfterLayoutChange times
+  // the draw after a change).
+  scene.Paint();
+  scene.Paint();
   for (auto _ : state) scene.Paint();
 }
 
@@ -143,9 +148,39 @@ BENCHMARK(BM_DrawManyBars)
     ->Args({100, 1000})
     ->Unit(benchmark::kMillisecond);
 
+// The first draw after the layout changed (the value axis took another range, so every bar has
+// another height and the group's arrays are written again), against BM_DrawManyBars's redraw of
+// an unchanged chart. Every timed draw here follows such a change.
+void BM_FirstDrawAfterLayoutChange(benchmark::State& state) {
+  const int series = static_cast<int>(state.range(0));
+  const int points = static_cast<int>(state.range(1));
+  Scene scene;
+  scene.Window = BuildManyBars(scene, series, points);
+  state.SetLabel(std::to_string(series * points) + " bars");
+  if (!scene.Window) {
+    state.SkipWithError("the chart could not be built");
+    return;
+  }
+  CDataSource* source = scene.Window->FirstChart()->FirstSeriesDataSource();
+  scene.Paint();
+  scene.Paint();
+  bool taller = false;
+  for (auto _ : state) {
+    taller = !taller;
+    source->SetAxisRange(0.0, taller ? 10.0 : 12.0, 1);
+    scene.Paint();
+  }
+}
+BENCHMARK(BM_FirstDrawAfterLayoutChange)
+    ->Args({10, 10})
+    ->Args({32, 32})
+    ->Args({100, 100})
+    ->Args({100, 1000})
+    ->Unit(benchmark::kMillisecond);
+
 // Heap bytes per bar: what building the chart's data costs, and what its elements, their bar
-// arrays and the driver's copies add by the first paint and a pick. Counted from the allocator
-// (not timed; one iteration).
+// arrays and the driver's copies add by the first two paints and a pick. Counted from the
+// allocator (not timed; one iteration).
 size_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
@@ -166,6 +201,7 @@ void BM_HeapPerBar(benchmark::State& state) {
     }
     const size_t built = HeapInUse();
     scene.Paint();
+    scene.Paint();  // records the arrays' draw
     scene.Window->FindElementAt(kWidth / 2, kHeight / 2, kPickSelect);
     const size_t drawn = HeapInUse();
     state.counters["data_B_per_bar"] = static_cast<double>(built - empty) / bars;

@@ -39,6 +39,7 @@ void BM_Redraw(benchmark::State& state) {
     return;
   }
   scene.Paint();
+  scene.Paint();  // the first draw builds, the second records
   for (auto _ : state) scene.Paint();
 }
 BENCHMARK(BM_Redraw)->Unit(benchmark::kMillisecond);

@@ -241,19 +241,28 @@ void CBarBatch::WriteBar(Layer& layer, size_t index) {
 void CBarBatch::Draw(bool texturesOff, const std::function<uint32_t()>& newList) {
   Layer& layer = Layers[Picking ? 1 : 0];
   if (layer.Pending.empty()) return;
+  bool changed = false;
   if (!SameStructure(layer)) {
     Rebuild(layer);
-    layer.ListCurrent = false;
+    changed = true;
   } else {
     for (size_t i = 0; i < layer.Pending.size(); ++i) {
       if (layer.Pending[i] == layer.Built[i]) continue;
       WriteBar(layer, i);
       layer.Built[i] = layer.Pending[i];
-      layer.ListCurrent = false;
+      changed = true;
     }
   }
-  if (layer.ListTexturesOff != texturesOff) layer.ListCurrent = false;
+  if (changed || layer.ListTexturesOff != texturesOff) layer.ListCurrent = false;
   if (Picking && SubmitPicksInBox(layer)) return;
+
+  // Recording costs the driver several draws. Arrays written in this pass (new data, an edit, a
+  // drag under way) are drawn straight; they are recorded by the first pass that finds them as
+  // they were.
+  if (changed) {
+    Submit(layer, texturesOff);
+    return;
+  }
 
   if (!layer.ListCurrent && layer.List == 0 && newList) layer.List = newList();
   if (layer.List == 0) {

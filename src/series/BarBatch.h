@@ -44,7 +44,8 @@ class CBarBatch {
   // transparent ones blended. texturesOff: textures are not shown (the chart's switch).
   // The draw is recorded in a display list (newList gives one; 0 draws straight) that later
   // passes replay while the arrays stay as they are: the driver then no longer copies every
-  // vertex in each frame.
+  // vertex in each frame. A pass that changed the arrays draws them straight; the next pass
+  // that leaves them alone records them.
   void Draw(bool texturesOff, const std::function<uint32_t()>& newList = {});
   // The lists went with the context they were made in: the next draw starts afresh.
   void Reset();

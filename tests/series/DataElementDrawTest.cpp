@@ -133,6 +133,40 @@ TEST_F(DataElementDrawTest, BarsAFewPixelsWideStandWholeAndArePicked) {
   }
 }
 
+TEST_F(DataElementDrawTest, RepaintsShowTheSameBarsAndAChangedBarAtOnce) {
+  // The first paint after a change draws the bars' arrays straight, the next records them and
+  // later ones replay the record: all show the same, and a change shows in the paint after it.
+  const int source = AddValues({{5, 6, 7}}, 3, 0, 15, 1);
+  auto* group = AddGroup<CBarSeriesGroup>(kClassBarSeriesGroup, source);
+  Chart->LightingOff = 1;
+  CDataSource* data = group->GetDataSource();
+  ASSERT_EQ(data->SetPointColorF(1, 0, 0.0f, 1.0f, 0.0f), 0);
+  const auto picture = [this] {
+    Paint(Chart);
+    std::vector<uint8_t> rgb;
+    EXPECT_TRUE(Surface->ReadPixels(0, 0, kWidth, kHeight, rgb));
+    return rgb;
+  };
+  const std::vector<uint8_t> first = picture();
+  EXPECT_EQ(picture(), first);
+  EXPECT_EQ(picture(), first);
+
+  auto* bar = ElementOf<ProbedBar>(*group, 0, 1);
+  ASSERT_NE(bar, nullptr);
+  int x = 0, y = 0;
+  ASSERT_TRUE(bar->Project(bar->PosX, bar->PosY + bar->Height * 1.5, bar->PosZ, x, y));
+  EXPECT_NE(PixelAt(x, y), kGreen);
+  CDataPoint point;
+  ASSERT_EQ(data->GetPoint(1, 0, point), 0);
+  point.Y = 12;
+  ASSERT_EQ(data->SetPoint(1, 0, point), 0);
+  const std::vector<uint8_t> changed = picture();
+  EXPECT_EQ(PixelAt(x, y), kGreen);
+  EXPECT_EQ(picture(), changed);
+  EXPECT_EQ(picture(), changed);
+  EXPECT_EQ(PixelAt(x, y), kGreen);
+}
+
 TEST_F(DataElementDrawTest, NegativeBarHangsBelowTheBaseline) {
   const int source = AddValues({{4, -4}}, 2, -6, 6, 1);
   auto* group = AddGroup<CBarSeriesGroup>(kClassBarSeriesGroup, source);
