@@ -129,13 +129,21 @@ std::unique_ptr<CChartWindow> BuildManyBars(Scene& scene, int series, int points
                     nullptr, values.data(), nullptr, SampleLabels(), kSampleLabelCount, 1);
 }
 
-void BM_DrawManyBars(benchmark::State& state) {
+// The bar chart of the run's (series, points), the run labelled with its number of bars; false,
+// and the run skipped, when it cannot be built.
+bool BuildManyBarsOfRun(benchmark::State& state, Scene& scene) {
   const int series = static_cast<int>(state.range(0));
   const int points = static_cast<int>(state.range(1));
-  Scene scene;
   scene.Window = BuildManyBars(scene, series, points);
   state.SetLabel(std::to_string(series * points) + " bars");
-  DrawLoop(state, scene);
+  if (scene.Window) return true;
+  state.SkipWithError("the chart could not be built");
+  return false;
+}
+
+void BM_DrawManyBars(benchmark::State& state) {
+  Scene scene;
+  if (BuildManyBarsOfRun(state, scene)) DrawLoop(state, scene);
 }
 // 10 x 10 and 32 x 32 bars are wide enough to be bevelled. bench/peers/compare measures these
 // against its peer (all but 10 x 300 and 10 x 1000).
@@ -152,15 +160,8 @@ BENCHMARK(BM_DrawManyBars)
 // another height and the group's arrays are written again), against BM_DrawManyBars's redraw of
 // an unchanged chart. Every timed draw here follows such a change.
 void BM_FirstDrawAfterLayoutChange(benchmark::State& state) {
-  const int series = static_cast<int>(state.range(0));
-  const int points = static_cast<int>(state.range(1));
   Scene scene;
-  scene.Window = BuildManyBars(scene, series, points);
-  state.SetLabel(std::to_string(series * points) + " bars");
-  if (!scene.Window) {
-    state.SkipWithError("the chart could not be built");
-    return;
-  }
+  if (!BuildManyBarsOfRun(state, scene)) return;
   CDataSource* source = scene.Window->FirstChart()->FirstSeriesDataSource();
   scene.Paint();
   scene.Paint();
@@ -233,15 +234,8 @@ bool FindCentralBarPixel(CChartWindow& window, int& x, int& y) {
 }
 
 void BM_PickManyBars(benchmark::State& state) {
-  const int series = static_cast<int>(state.range(0));
-  const int points = static_cast<int>(state.range(1));
   Scene scene;
-  scene.Window = BuildManyBars(scene, series, points);
-  state.SetLabel(std::to_string(series * points) + " bars");
-  if (!scene.Window) {
-    state.SkipWithError("the chart could not be built");
-    return;
-  }
+  if (!BuildManyBarsOfRun(state, scene)) return;
   scene.Paint();
   int x = 0, y = 0;
   if (!FindCentralBarPixel(*scene.Window, x, y)) {
