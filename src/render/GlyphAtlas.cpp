@@ -75,7 +75,21 @@ bool CGlyphAtlas::Build(const IFont& font) {
                   &glyphs[c].Alpha[static_cast<size_t>(row) * cell.Width], cell.Width);
   }
 
+  Cells = cells;
+  TextureWidth = width;
+  TextureHeight = height;
+  Sheet = std::move(pixels);
+  if (Upload()) return true;
+  Sheet.clear();
+  Cells = {};
+  TextureWidth = TextureHeight = 0;
+  return false;
+}
+
+bool CGlyphAtlas::Upload() {
+  if (Sheet.empty()) return false;
   if (Texture == 0) glGenTextures(1, &Texture);
+  if (Texture == 0) return false;
   glPushAttrib(GL_TEXTURE_BIT);
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -87,14 +101,10 @@ bool CGlyphAtlas::Build(const IFont& font) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
-               pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, TextureWidth, TextureHeight, 0, GL_ALPHA,
+               GL_UNSIGNED_BYTE, Sheet.data());
   glPopClientAttrib();
   glPopAttrib();
-
-  Cells = cells;
-  TextureWidth = width;
-  TextureHeight = height;
   return true;
 }
 
@@ -181,21 +191,21 @@ void CGlyphAtlas::Release() {
   Forget();
 }
 
-void CGlyphAtlas::Forget() {
-  Texture = 0;
-  TextureWidth = TextureHeight = 0;
-  Cells = {};
-}
+void CGlyphAtlas::Forget() { Texture = 0; }
 
 // ---- The cache of a context ---------------------------------------------------------------------
 
 std::shared_ptr<const CGlyphAtlas> CGlyphAtlasCache::Find(const LogFont& request, int dotsPerInch,
                                                           const IFontRasterizer* rasterizer,
                                                           const IFont& font) {
-  for (const Entry& entry : Entries)
+  for (Entry& entry : Entries)
     if (entry.Request == request && entry.DotsPerInch == dotsPerInch &&
-        entry.Rasterizer == rasterizer)
+        entry.Rasterizer == rasterizer) {
+      // Made in a context before this one: the sheet goes into this context's texture.
+      if (entry.Atlas != nullptr && !entry.Atlas->IsBuilt() && !entry.Atlas->Upload())
+        entry.Atlas.reset();
       return entry.Atlas;
+    }
   // Fonts that went out of use (a text fitted to a new size, a font changed) give their
   // textures back.
   std::erase_if(Entries, [](Entry& entry) {
@@ -225,11 +235,9 @@ int CGlyphAtlasCache::Count() const {
 void CGlyphAtlasCache::Release() {
   for (Entry& entry : Entries)
     if (entry.Atlas != nullptr) entry.Atlas->Release();
-  Entries.clear();
 }
 
 void CGlyphAtlasCache::Forget() {
   for (Entry& entry : Entries)
     if (entry.Atlas != nullptr) entry.Atlas->Forget();
-  Entries.clear();
 }

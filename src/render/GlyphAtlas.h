@@ -21,9 +21,13 @@ class CGlyphAtlas {
   CGlyphAtlas(const CGlyphAtlas&) = delete;
   CGlyphAtlas& operator=(const CGlyphAtlas&) = delete;
 
-  // Rasterises the glyphs of character codes 1 to 255 into the texture (the current context's).
-  // False, and nothing kept, when the glyphs do not fit into the largest texture the GL offers.
+  // Rasterises the glyphs of character codes 1 to 255 into a sheet and the sheet into the texture
+  // (the current context's). False, and nothing kept, when the glyphs do not fit into the
+  // largest texture the GL offers.
   bool Build(const IFont& font);
+  // Makes the texture again from the kept sheet in the current context (after Release or Forget:
+  // another context, or this one again, draws the font without rasterising it again).
+  bool Upload();
   bool IsBuilt() const { return Texture != 0; }
   // Compiles list base + c for each of the characters: the glyph's quad, then the pen's advance.
   void CompileLists(GLuint base, const unsigned char* chars, int count) const;
@@ -31,9 +35,9 @@ class CGlyphAtlas {
   // point (x, y, z) would put it, in the current colour. picking: the glyphs' boxes solid, without
   // texture or blending, so only pick colours are written.
   void DrawText(GLuint base, const char* text, double x, double y, double z, bool picking) const;
-  // Deletes the texture; the context it was made in must be current.
+  // Deletes the texture (the context it was made in must be current); the sheet stays.
   void Release();
-  // Forgets the texture without deleting it (its context is gone).
+  // Forgets the texture without deleting it (its context is gone); the sheet stays.
   void Forget();
 
  private:
@@ -43,14 +47,16 @@ class CGlyphAtlas {
     bool Present = false;
   };
   std::array<Cell, 256> Cells{};
+  std::vector<uint8_t> Sheet;  // the glyphs' coverage, TextureWidth x TextureHeight, top row first
   GLuint Texture = 0;
   int TextureWidth = 0;
   int TextureHeight = 0;
 };
 
-// The atlases of one GL context: glyphs are rasterised once per font, size and resolution, and
-// text elements drawing in the same font share one texture (each keeps its own lists). The cache
-// belongs to the window's texture table and its textures go with the context's objects.
+// The atlases of a window: glyphs are rasterised once per font, size and resolution, and text
+// elements drawing in the same font share one texture (each keeps its own lists). The cache
+// belongs to the window's texture table; its textures go with the context's objects, its sheets
+// stay, so the window's next context (an export's, its own again) only uploads them.
 class CGlyphAtlasCache {
  public:
   CGlyphAtlasCache() = default;
@@ -64,10 +70,10 @@ class CGlyphAtlasCache {
                                           const IFontRasterizer* rasterizer, const IFont& font);
   // Atlases held (one per font, size and resolution in use).
   int Count() const;
-  // Deletes the textures (their context must be current) and empties the cache; atlases still
-  // held draw nothing.
+  // Deletes the textures (their context must be current); atlases draw nothing until they are
+  // found again.
   void Release();
-  // Empties the cache without deleting (their context is gone or no longer current).
+  // Forgets the textures without deleting them (their context is gone or no longer current).
   void Forget();
 
  private:

@@ -309,4 +309,11 @@ TEST_F(TextSceneTest, TextElementsOfOneFontShareOneAtlas) {
   EXPECT_TRUE(draw(larger) == alone);
   draw(first);
   EXPECT_EQ(Window->GlyphAtlases().Count(), 2) << "sizes 24 and 36";
+
+  // The context's objects go (an export's pass, a new context): the atlases keep their glyph
+  // sheets and make their textures again from them, and the text looks as before.
+  Window->GlyphAtlases().Release();
+  larger->RecreateResources();
+  EXPECT_TRUE(draw(larger) == alone);
+  EXPECT_EQ(Window->GlyphAtlases().Count(), 2);
 }
