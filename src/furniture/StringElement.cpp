@@ -180,11 +180,15 @@ int CStringElement::PointsToPixels(int32_t points) const {
   return pixels;
 }
 
-IFont* CStringElement::PixelFont() const {
+LogFont CStringElement::PixelRequest() const {
   LogFont request = Font;
   request.Height = std::clamp(PointsToPixels(Font.Height), -kMaxPixelHeight, kMaxPixelHeight);
-  IChartWindow* window = GetWindow();
-  const int dpi = DrawingDotsPerInch(window);
+  return request;
+}
+
+IFont* CStringElement::PixelFont() const {
+  const LogFont request = PixelRequest();
+  const int dpi = DrawingDotsPerInch(GetWindow());
   IFontRasterizer& rasterizer = FontRasterizer();
   if (KeptFont && KeptRequest == request && KeptDotsPerInch == dpi && KeptRasterizer == &rasterizer)
     return KeptFont.get();
@@ -320,6 +324,17 @@ int CStringElement::WidestText(const char* const* texts, int n) {
 }
 
 void CStringElement::FitFontToRect(int l, int t, int r, int b, const char* text) {
+  // The same text in the same rectangle and font as the last fit keeps its height: the search
+  // measures the text at several sizes, each a font of its own.
+  const int dpi = DrawingDotsPerInch(GetWindow());
+  const IFontRasterizer* rasterizer = &FontRasterizer();
+  const auto sameFit = [&] {
+    return LastFit.Valid && LastFit.Text == text && LastFit.Rect.Left == l &&
+           LastFit.Rect.Top == t && LastFit.Rect.Right == r && LastFit.Rect.Bottom == b &&
+           LastFit.Font == Font && LastFit.Pixels == PixelRequest() &&
+           LastFit.DotsPerInch == dpi && LastFit.Rasterizer == rasterizer;
+  };
+  if (sameFit()) return;
   const int32_t before = Font.Height;
   // 9/10 of a side, without overflow for rectangles at the int limits (a damaged template) and
   // no larger than any surface, which also bounds the search below.
@@ -357,6 +372,7 @@ void CStringElement::FitFontToRect(int l, int t, int r, int b, const char* text)
   }
   Font.Height = lo;
   if (Font.Height != before) ClearBuiltChars();
+  LastFit = FitRecord{text, PixelRectangle{l, t, r, b}, Font, PixelRequest(), dpi, rasterizer, true};
 }
 
 // --- drawing -----------------------------------------------------------------------------------

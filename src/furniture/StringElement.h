@@ -131,6 +131,8 @@ class CStringElement : public CElement {
   // The element's font at its pixel height, or null when no font can be had. The font is kept
   // while the request stays the same (measuring many labels must not open the font file each time).
   IFont* PixelFont() const;
+  // The font as PixelFont asks for it: its height in pixels.
+  LogFont PixelRequest() const;
   // The own level of the persisted form (without the element level below it).
   int SerializeStringLevel(CChartArchive& ar);
   // The text page while a sheet is open, when it is the text-list kind; null otherwise.
@@ -147,6 +149,15 @@ class CStringElement : public CElement {
   mutable LogFont KeptRequest{};
   mutable int KeptDotsPerInch = 0;
   mutable const IFontRasterizer* KeptRasterizer = nullptr;
+  // What the last FitFontToRect fitted, and the font it chose.
+  struct FitRecord {
+    std::string Text;
+    PixelRectangle Rect;
+    LogFont Font, Pixels;
+    int DotsPerInch = 0;
+    const IFontRasterizer* Rasterizer = nullptr;
+    bool Valid = false;
+  } LastFit;
 
   void ClearBuiltChars() {
     BuiltChars.clear();

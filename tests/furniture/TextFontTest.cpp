@@ -14,6 +14,7 @@
 #include "furniture/StringElement.h"
 #include "furniture/TitleElement.h"
 #include "persist/Archive.h"
+#include "platform/FontRasterizer.h"
 
 namespace {
 
@@ -100,6 +101,44 @@ TEST_F(TextFontTest, AnUnsetHeightIsFittedAtTheFirstDraw) {
   EXPECT_TRUE(Fits(*e, title, 32, 0, 128, 24));
   e->FitFontToRect(32, 0, 128, 24, title);
   EXPECT_EQ(e->GetFontHeight(), first);
+}
+
+// Counts the fonts made, making them with the program's rasterizer.
+class CountingRasterizer : public IFontRasterizer {
+ public:
+  std::unique_ptr<IFont> CreateFont(const LogFont& request, int dotsPerInch) override {
+    ++Made;
+    return Inner.CreateFont(request, dotsPerInch);
+  }
+  IFontRasterizer& Inner = FontRasterizer();
+  int Made = 0;
+};
+
+TEST_F(TextFontTest, FittingAgainWithNothingChangedMakesNoFont) {
+  // A title is fitted on every draw; the search measures it at several sizes, a font each.
+  CountingRasterizer counting;
+  SetFontRasterizer(&counting);
+  CStringElement* e = AddString();
+  e->SetFontHeight(8);
+  e->FitFontToRect(0, 0, 300, 50, "Sales by region");
+  const int32_t fitted = e->GetFontHeight();
+  EXPECT_GT(counting.Made, 1);
+  counting.Made = 0;
+  e->FitFontToRect(0, 0, 300, 50, "Sales by region");
+  EXPECT_EQ(counting.Made, 0);
+  EXPECT_EQ(e->GetFontHeight(), fitted);
+
+  // Another rectangle, text or font is fitted anew.
+  e->FitFontToRect(0, 0, 150, 50, "Sales by region");
+  EXPECT_LT(e->GetFontHeight(), fitted);
+  EXPECT_TRUE(Fits(*e, "Sales by region", 0, 0, 150, 50));
+  const int32_t narrower = e->GetFontHeight();
+  e->FitFontToRect(0, 0, 150, 50, "Sales by region and month");
+  EXPECT_LT(e->GetFontHeight(), narrower);
+  e->SetFontHeight(4);
+  e->FitFontToRect(0, 0, 300, 50, "Sales by region");
+  EXPECT_EQ(e->GetFontHeight(), fitted);
+  SetFontRasterizer(nullptr);
 }
 
 TEST_F(TextFontTest, FittingShrinksATooLargeFont) {
