@@ -606,6 +606,22 @@ bool CBarMesh::Build(float width, float horizontalBevel, float verticalBevel, in
     out.Vertex(BarVertexPart::Wall, p.X[i], 1.0f, p.Z[i], p.NormalX[i], 0.0f, p.NormalZ[i], s, 1.0f);
   }
   out.EndStrip();
+  // The foot: the bar is a closed solid, so culling the faces turned away never opens it (a bar
+  // hanging below the base shows its foot at the top; seen from below, a standing bar shows it).
+  // Wound as the walls are, outward.
+  const uint32_t centre = static_cast<uint32_t>(Part.size());
+  out.Vertex(BarVertexPart::Wall, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.5f * p.TextureScale,
+             0.0f);
+  for (size_t i = 0; i < p.Count(); ++i)
+    out.Vertex(BarVertexPart::Wall, p.X[i], 0.0f, p.Z[i], 0.0f, -1.0f, 0.0f,
+               p.S[i] * p.TextureScale, 0.0f);
+  const size_t rim = p.Count();
+  for (size_t i = 0; i < rim; ++i) {
+    const uint32_t a = centre + 1 + static_cast<uint32_t>(i);
+    const uint32_t b = centre + 1 + static_cast<uint32_t>((i + 1) % rim);
+    if (out.SamePosition(a, b)) continue;
+    Index.insert(Index.end(), {a, b, centre});
+  }
   CapIndexStart = Index.size();
   CapVertexStart = Part.size();
 

@@ -194,6 +194,7 @@ void CBarBatch::WriteBar(Layer& layer, size_t index) {
       t = part == BarVertexPart::PlainTop ? mesh.TexT[v] : -mesh.TexT[v];
     } else if (part == BarVertexPart::Wall) {
       rise = capOnly ? 0.0 : sign * s * (g - c) * p[1];
+      normalY *= sign;  // the foot faces down, or up on a bar hanging below the base
       t = -bar.SideHeight * mesh.TexT[v];
     } else {
       rise = sign * s * (capBase + capScale * p[1]);

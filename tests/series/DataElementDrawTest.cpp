@@ -220,6 +220,28 @@ TEST_F(HangingBarTest, PlainBoxBelowTheBaseShowsTheFacesOfOneAbove) {
   ExpectShadedAlike(values, 70, 71);
 }
 
+TEST_F(DataElementDrawTest, BarBelowTheBaseIsClosedAtItsFoot) {
+  // Seen from above, a bar that hangs down shows its foot at the base in its colour: the shape
+  // is closed there, so culling its far faces opens no hole into it.
+  const int source = AddValues({{-4}}, 1, -6, 6, 1);
+  auto* group = AddGroup<CBarSeriesGroup>(kClassBarSeriesGroup, source);
+  Chart->LightingOff = 1;
+  ASSERT_EQ(group->GetDataSource()->SetPointColorF(0, 0, 0.0f, 1.0f, 0.0f), 0);
+  Chart->SetRotation(30.0f, 20.0f, 0.0f, 0);
+  Paint(Chart);
+  auto* bar = ElementOf<ProbedBar>(*group, 0, 0);
+  ASSERT_NE(bar, nullptr);
+  const double quarter = bar->Width * bar->BarWidth / 4;
+  int closed = 0;
+  for (double dx : {-quarter, quarter})
+    for (double dz : {-quarter, quarter}) {
+      int x = 0, y = 0;
+      ASSERT_TRUE(bar->Project(bar->PosX + dx, bar->PosY, bar->PosZ + dz, x, y));
+      closed += PixelAt(x, y) == kGreen ? 1 : 0;
+    }
+  EXPECT_GE(closed, 3);
+}
+
 TEST_F(DataElementDrawTest, OnlyTheTopBarOfAStackIsRounded) {
   const int source = AddValues({{5}, {6}, {4}}, 1, 0, 20, 1);
   auto* group = AddGroup<CStackedBarSeriesGroup>(kClassStackedBarSeriesGroup, source);
