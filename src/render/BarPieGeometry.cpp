@@ -566,6 +566,10 @@ struct MeshWriter {
   bool SamePosition(uint32_t a, uint32_t b) const {
     return std::equal(&Mesh.Position[3 * a], &Mesh.Position[3 * a] + 3, &Mesh.Position[3 * b]);
   }
+  void Triangle(uint32_t a, uint32_t b, uint32_t c) {
+    if (SamePosition(a, b) || SamePosition(b, c) || SamePosition(a, c)) return;
+    Mesh.Index.insert(Mesh.Index.end(), {a, b, c});
+  }
   void EndStrip() {
     const size_t count = Mesh.Part.size() - StripStart;
     for (size_t i = 0; i + 3 < count; i += 2) {
@@ -573,7 +577,10 @@ struct MeshWriter {
       // A quad of no width (the doubled corner points of a square cross-section) covers no
       // pixel: it is left out.
       if (SamePosition(v0, v0 + 2) && SamePosition(v0 + 1, v0 + 3)) continue;
-      Mesh.Index.insert(Mesh.Index.end(), {v0 + 2, v0, v0 + 3, v0, v0 + 1, v0 + 3});
+      // Nor does a triangle with two corners in one place (the cap's apex closes its last ring
+      // with such halves).
+      Triangle(v0 + 2, v0, v0 + 3);
+      Triangle(v0, v0 + 1, v0 + 3);
     }
   }
 };
