@@ -75,6 +75,7 @@ void CBarBatch::Add(const BarInstance& bar) {
 void CBarBatch::Reset() {
   for (Layer& layer : Layers) {
     layer.Built.clear();
+    layer.Released = false;
     layer.Runs.clear();
     layer.List = 0;
     layer.ListCurrent = false;
@@ -150,6 +151,7 @@ void CBarBatch::Rebuild(Layer& layer) {
     WriteBar(layer, i);
   }
   layer.Built = layer.Pending;
+  layer.Released = false;
 }
 
 void CBarBatch::WriteBar(Layer& layer, size_t index) {
@@ -243,7 +245,14 @@ void CBarBatch::Draw(bool texturesOff, const std::function<uint32_t()>& newList)
   Layer& layer = Layers[Picking ? 1 : 0];
   if (layer.Pending.empty()) return;
   bool changed = false;
-  if (!SameStructure(layer)) {
+  if (layer.Released) {
+    // The vertices went once their draw was recorded: a change, or a new record, writes them all.
+    if (!layer.ListCurrent || layer.ListTexturesOff != texturesOff ||
+        layer.Pending != layer.Built) {
+      changed = !SameStructure(layer) || layer.Pending != layer.Built;
+      Rebuild(layer);
+    }
+  } else if (!SameStructure(layer)) {
     Rebuild(layer);
     changed = true;
   } else {
@@ -276,8 +285,20 @@ void CBarBatch::Draw(bool texturesOff, const std::function<uint32_t()>& newList)
     glEndList();
     layer.ListCurrent = true;
     layer.ListTexturesOff = texturesOff;
+    // Picks draw from their arrays (only the bars near the pick).
+    if (!Picking) ReleaseVertices(layer);
   }
   glCallList(layer.List);
+}
+
+void CBarBatch::ReleaseVertices(Layer& layer) {
+  // The record holds its own copy; the bar instances stay to tell a change.
+  std::vector<float>().swap(layer.Positions);
+  std::vector<float>().swap(layer.Normals);
+  std::vector<float>().swap(layer.TexCoords);
+  std::vector<float>().swap(layer.Colors);
+  std::vector<uint32_t>().swap(layer.Indices);
+  layer.Released = true;
 }
 
 bool CBarBatch::SubmitPicksInBox(const Layer& layer) {

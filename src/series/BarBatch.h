@@ -45,7 +45,8 @@ class CBarBatch {
   // The draw is recorded in a display list (newList gives one; 0 draws straight) that later
   // passes replay while the arrays stay as they are: the driver then no longer copies every
   // vertex in each frame. A pass that changed the arrays draws them straight; the next pass
-  // that leaves them alone records them.
+  // that leaves them alone records them and gives their vertices back (the list holds a copy;
+  // a later change writes them all again).
   void Draw(bool texturesOff, const std::function<uint32_t()>& newList = {});
   // The lists went with the context they were made in: the next draw starts afresh.
   void Reset();
@@ -53,8 +54,6 @@ class CBarBatch {
   void DeleteLists();
   bool IsPicking() const { return Picking; }
 
-  // Built vertices of the pass drawn last (for tests and benchmarks).
-  size_t VertexCount() const { return Layers[Picking ? 1 : 0].Positions.size() / 3; }
 
  private:
   struct Run {
@@ -81,8 +80,11 @@ class CBarBatch {
     uint32_t List = 0;          // the recorded draw, 0 when none
     bool ListCurrent = false;   // it draws what the arrays hold now
     bool ListTexturesOff = false;
+    bool Released = false;  // the vertex arrays were given back once the list held them
   };
   void Submit(const Layer& layer, bool texturesOff) const;
+  // Gives back the painted arrays' vertices once a list holds their draw.
+  static void ReleaseVertices(Layer& layer);
   static void CullHiddenFaces(const Run& run);
   static bool Mirrored(const BarInstance& bar) { return bar.Value < 0.0; }
 
