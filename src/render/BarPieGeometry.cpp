@@ -566,6 +566,7 @@ struct MeshWriter {
   bool SamePosition(uint32_t a, uint32_t b) const {
     return std::equal(&Mesh.Position[3 * a], &Mesh.Position[3 * a] + 3, &Mesh.Position[3 * b]);
   }
+  // Adds triangle (a, b, c) unless two of its corners lie in one place.
   void Triangle(uint32_t a, uint32_t b, uint32_t c) {
     if (SamePosition(a, b) || SamePosition(b, c) || SamePosition(a, c)) return;
     Mesh.Index.insert(Mesh.Index.end(), {a, b, c});
@@ -574,11 +575,9 @@ struct MeshWriter {
     const size_t count = Mesh.Part.size() - StripStart;
     for (size_t i = 0; i + 3 < count; i += 2) {
       const uint32_t v0 = static_cast<uint32_t>(StripStart + i);
-      // A quad of no width (the doubled corner points of a square cross-section) covers no
-      // pixel: it is left out.
-      if (SamePosition(v0, v0 + 2) && SamePosition(v0 + 1, v0 + 3)) continue;
-      // Nor does a triangle with two corners in one place (the cap's apex closes its last ring
-      // with such halves).
+      // Triangles with two corners in one place cover no pixel and are left out: both halves of
+      // a quad of no width (the doubled corner points of a square cross-section), one half of
+      // each quad closing the cap at its apex.
       Triangle(v0 + 2, v0, v0 + 3);
       Triangle(v0, v0 + 1, v0 + 3);
     }
@@ -626,8 +625,7 @@ bool CBarMesh::Build(float width, float horizontalBevel, float verticalBevel, in
   for (size_t i = 0; i < rim; ++i) {
     const uint32_t a = centre + 1 + static_cast<uint32_t>(i);
     const uint32_t b = centre + 1 + static_cast<uint32_t>((i + 1) % rim);
-    if (out.SamePosition(a, b)) continue;
-    Index.insert(Index.end(), {a, b, centre});
+    out.Triangle(a, b, centre);
   }
   CapIndexStart = Index.size();
   CapVertexStart = Part.size();

@@ -207,18 +207,18 @@ void CBarBatch::WriteBar(Layer& layer, size_t index) {
     position[0] = static_cast<float>(bar.X + s * p[0]);
     position[1] = static_cast<float>(bar.Y + rise);
     position[2] = static_cast<float>(bar.Z + s * p[2]);
-
-    if (pickColour != nullptr) {
-      std::copy(pickBytes, pickBytes + 4, pickColour);
-      pickColour += 4;
+    if (low != nullptr)
       for (int k = 0; k < 3; ++k) {
         low[k] = v == 0 ? position[k] : std::min(low[k], position[k]);
         high[k] = v == 0 ? position[k] : std::max(high[k], position[k]);
       }
-      position += 3;
+    position += 3;
+
+    if (pickColour != nullptr) {
+      std::copy(pickBytes, pickBytes + 4, pickColour);
+      pickColour += 4;
       continue;
     }
-    position += 3;
     if (!gradient) {
       std::copy(bar.Bottom, bar.Bottom + 4, colour);
     } else {
@@ -247,10 +247,10 @@ void CBarBatch::Draw(bool texturesOff, const std::function<uint32_t()>& newList)
   bool changed = false;
   if (layer.Released) {
     // The vertices went once their draw was recorded: a change, or a new record, writes them all.
-    if (!layer.ListCurrent || layer.ListTexturesOff != texturesOff ||
-        layer.Pending != layer.Built) {
-      changed = !SameStructure(layer) || layer.Pending != layer.Built;
+    const bool same = layer.Pending == layer.Built;
+    if (!same || !layer.ListCurrent || layer.ListTexturesOff != texturesOff) {
       Rebuild(layer);
+      changed = !same;
     }
   } else if (!SameStructure(layer)) {
     Rebuild(layer);

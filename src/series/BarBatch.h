@@ -54,7 +54,6 @@ class CBarBatch {
   void DeleteLists();
   bool IsPicking() const { return Picking; }
 
-
  private:
   struct Run {
     int32_t Texture = 0;
