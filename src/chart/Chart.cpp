@@ -34,6 +34,10 @@ constexpr double kRadiansToDegrees = 57.29582790879778;
 constexpr int kPickHalfBox = 3;
 constexpr int kPickBox = 2 * kPickHalfBox + 1;
 
+// The near share of the depth range that the title, notes and legend draw in, in front of the
+// scene. Each of their layers still spans thousands of depth steps.
+constexpr double kAnnotationDepths = 1.0 / 256.0;
+
 // Turns v by angle (radians) about axis 0, 1 or 2, with the rules the drawing applies.
 void RotateVector(double v[3], double angle, int axis) {
   const double c = std::cos(angle), s = std::sin(angle);
@@ -387,6 +391,11 @@ int CChart::DrawChart(const PixelRectangle& windowRect, const DrawTarget* band) 
   }
   glClear(GL_DEPTH_BUFFER_BIT);
   DrawnSinceClear = 0;
+  // The scene takes the far part of the depth range and the annotations the near part, so the
+  // annotations come in front of whatever the scene drew without clearing the depth buffer again
+  // between them (a clear after drawing costs a pass over every pixel, four samples each when
+  // multisampled).
+  glDepthRange(kAnnotationDepths, 1.0);
 
   // The annotations are drawn after the rotated pass, from the matrix and lights the flat pass
   // starts with.
@@ -416,13 +425,12 @@ int CChart::DrawChart(const PixelRectangle& windowRect, const DrawTarget* band) 
   CurrentPass = 0;
   Render(PixelRect, GLRect);
 
-  // Title, notes and legend over the scene, whatever the box's walls came in front of them: the
-  // depth buffer starts again (inside the scissor box) and only the annotations draw, in their
-  // own layer order.
+  // Title, notes and legend over the scene, whatever the box's walls came in front of them: they
+  // draw in the near part of the depth range, in their own layer order.
   glPopAttrib();
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
-  glClear(GL_DEPTH_BUFFER_BIT);
+  glDepthRange(0.0, kAnnotationDepths);
   CurrentPass = 1;
   DrawingAnnotations = true;
   Render(PixelRect, GLRect);

@@ -229,7 +229,10 @@ bool ClearForFlatFace(const CChartNode& node, double z) {
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j)
       if (std::fabs(wz[i][j] - wz[0][0]) > kSame) return false;
-  const double depth = wz[0][0];
+  // The projection gives depths in [0, 1]; the window takes them into its depth range.
+  GLdouble range[2] = {0.0, 1.0};
+  glGetDoublev(GL_DEPTH_RANGE, range);
+  const double depth = range[0] + (range[1] - range[0]) * wz[0][0];
   const double left = std::min(wx[0][0], wx[1][0]), right = std::max(wx[0][0], wx[1][0]);
   const double bottom = std::min(wy[0][0], wy[0][1]), top = std::max(wy[0][0], wy[0][1]);
 

@@ -151,10 +151,13 @@ void C3DPieDataElement::DrawLabelAndLeader(CGLRenderer* renderer, float radius,
       e = z;
     }
   }
-  // Written over whatever the pie draws there (a sphere's far labels would hide behind it).
+  // Written over whatever the pie draws there (a sphere's far labels would hide behind it), at
+  // the nearest depth the scene has: the title, notes and legend still come in front of it.
+  GLdouble range[2] = {0.0, 1.0};
+  glGetDoublev(GL_DEPTH_RANGE, range);
   glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_VIEWPORT_BIT);
   glDepthFunc(GL_ALWAYS);
-  glDepthRange(0.0, 0.0);
+  glDepthRange(range[0], range[0]);
   DrawDataLabel(renderer, c, d, e);
   glPopAttrib();
   if (SeriesLinePattern) TakeSeriesLine(group->GetSeriesElement(0));

@@ -294,6 +294,7 @@ TEST_F(FaceFillTest, ClearingForAPlainFaceShowsWhatDrawingItShows) {
          glScissor(50, 40, 80, 60);
        }},
       {"no depth test", true, [] { glDisable(GL_DEPTH_TEST); }},
+      {"far part of the depth range", true, [] { glDepthRange(0.25, 1.0); }},
       {"face on the left half", false, [this] { Face->GLRect = {0.0, 1.0, 0.0, 1.5}; }},
       {"gradient", false, [this] { Face->FillStyle = 1; }},
       {"lighting", false, [] { glEnable(GL_LIGHTING); }},
