@@ -32,8 +32,11 @@ struct Scene : bench::Scene {
   }
 };
 
+// The window's redraw single-sampled (0) and multisampled as a picture is drawn (4): an export
+// draws its picture multisampled, so the second is the draw it compares with.
 void BM_Redraw(benchmark::State& state) {
   Scene scene;
+  scene.Surface->SetSamples(static_cast<int>(state.range(0)));
   if (!scene.Build()) {
     state.SkipWithError("the chart could not be built (no GL context?)");
     return;
@@ -42,7 +45,7 @@ void BM_Redraw(benchmark::State& state) {
   scene.Paint();  // the first draw builds, the second records
   for (auto _ : state) scene.Paint();
 }
-BENCHMARK(BM_Redraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Redraw)->Arg(0)->Arg(kPictureSamples)->Unit(benchmark::kMillisecond);
 
 // Draw and read back as an export does, without a file: at the window's size (the renderer's
 // case) and at another size (the editor's: the window draws on screen).
