@@ -179,21 +179,27 @@ bool CAxisElement::ValueCoordinate(double value, double& coordinate) const {
 AxisPlacement CAxisElement::Placement() const {
   AxisPlacement placement;
   placement.Axis = this;
-  ScaledCornerPoint(0, placement.MaximumEnd);
-  ScaledCornerPoint(3, placement.MinimumEnd);
+  placement.Minimum = Minimum;
+  placement.Maximum = Maximum;
+  placement.Logarithmic = Logarithmic != 0;
+  Point3 end;
+  ScaledCornerPoint(0, end);
+  placement.MaximumEnd = AxisComponent(end);
+  ScaledCornerPoint(3, end);
+  placement.MinimumEnd = AxisComponent(end);
   return placement;
 }
 
 bool AxisPlacement::Coordinate(double value, double& coordinate) const {
   // NaN ranges fail here too.
-  if (Axis == nullptr || !(std::fabs(Axis->Maximum - Axis->Minimum) >= DBL_MIN)) return false;
-  Point3 point = MaximumEnd;
-  point.Lerp(Axis->NormalizeValue(value), MinimumEnd);
-  const double component = Axis->AxisComponent(point);
+  if (Axis == nullptr || !(std::fabs(Maximum - Minimum) >= DBL_MIN)) return false;
+  // The axis's coordinate of the point between the ends (Point3::Lerp, one coordinate of it).
+  const double t = NormalizeAxisValue(value, Minimum, Maximum, Logarithmic);
+  const double component = t * MaximumEnd + (1.0 - t) * MinimumEnd;
   // A value with no place on the axis (log of a non-positive value) leaves coordinate alone.
   if (!std::isfinite(component)) return false;
   coordinate = component;
-  return Axis->Minimum <= value && value <= Axis->Maximum;
+  return Minimum <= value && value <= Maximum;
 }
 
 Point3 CAxisElement::LabelPosition(double s) const {

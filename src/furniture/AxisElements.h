@@ -31,7 +31,10 @@ class CAxisElement;
 // CAxisElement::ValueCoordinate, without working out the ends again for each value.
 struct AxisPlacement {
   const CAxisElement* Axis = nullptr;
-  Point3 MaximumEnd, MinimumEnd;
+  double Minimum = 0.0, Maximum = 0.0;
+  bool Logarithmic = false;
+  // The axis's own coordinate (x, y or z) at its two ends.
+  double MaximumEnd = 0.0, MinimumEnd = 0.0;
   bool Coordinate(double value, double& coordinate) const;
 };
 

@@ -402,6 +402,14 @@ int CDataSource::GetPointCount(int s, int& count, int all) const {
   return ERR_SUCCESS;
 }
 
+bool CDataSource::HasShownPoint(int s) const {
+  const CDataSeries* series = FindSeries(s);
+  if (series == nullptr) return false;
+  for (const CDataPoint& point : series->Points)
+    if (point.Hidden == 0) return true;
+  return false;
+}
+
 int CDataSource::DeleteSeries(int s) {
   if (FindSeries(s) == nullptr) return ERR_BAD_SERIES;
   Series.erase(Series.begin() + s);

@@ -72,6 +72,10 @@ class CDataSource {
                             int& fillStyle) const;
   virtual int AppendPoint(int s, const CDataPoint& point);
   virtual int GetPoint(int p, int s, CDataPoint& point) const;
+  // The stored point itself (no copy; valid until the series changes), or null.
+  const CDataPoint* PointAt(int p, int s) const { return FindPoint(p, s); }
+  // Whether series s has a point that is not hidden (false for a bad series).
+  bool HasShownPoint(int s) const;
   virtual int SetPoint(int p, int s, const CDataPoint& point);
   virtual int DeletePoint(int p, int s);
   virtual int InsertPoint(int p, int s, const CDataPoint& point);

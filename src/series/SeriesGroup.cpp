@@ -250,11 +250,14 @@ void CSeriesGroup::BeginElementLookup() {
   for (PointerListNode* node = Elements.GetHead(); node != nullptr; node = node->Next) {
     CDataElement* element = AsDataElement(node->Item);
     if (element == nullptr) continue;
-    LookupScratch.push_back(element);
     int series = 0, point = 0;
     element->GetIdentityPair(series, point);
+    LookupScratch.push_back({element, series, point});
     maxSeries = std::max(maxSeries, series);
     maxPoint = std::max(maxPoint, point);
+    // Numbered again when placed; an element whose point is not placed in this pass (hidden, out
+    // of range) keeps no number that a placed one may carry.
+    element->InstanceNo = -1;
   }
   const uint64_t count = LookupScratch.size();
   const uint64_t cells =
@@ -266,12 +269,7 @@ void CSeriesGroup::BeginElementLookup() {
     GridSeries = GridPoints = 0;
   }
   ElementGrid.assign(static_cast<size_t>(GridSeries) * static_cast<size_t>(GridPoints), nullptr);
-  for (CDataElement* element : LookupScratch) {
-    IndexDataElement(element);
-    // Numbered again when placed; an element whose point is not placed in this pass (hidden, out
-    // of range) keeps no number that a placed one may carry.
-    element->InstanceNo = -1;
-  }
+  for (const LookupEntry& entry : LookupScratch) IndexPair(entry.Element, entry.Series, entry.Point);
 }
 
 void CSeriesGroup::EndElementLookup() {
@@ -289,6 +287,10 @@ void CSeriesGroup::IndexDataElement(CDataElement* element) {
   if (!ElementIndexActive || element == nullptr) return;
   int series = 0, point = 0;
   element->GetIdentityPair(series, point);
+  IndexPair(element, series, point);
+}
+
+void CSeriesGroup::IndexPair(CDataElement* element, int series, int point) {
   // The first in list order wins.
   if (CDataElement** cell = GridCell(series, point)) {
     if (*cell == nullptr) *cell = element;
@@ -460,9 +462,7 @@ bool CSeriesGroup::SetLegendText(int entry, const char* text, int all) {
 
 bool CSeriesGroup::IsLegendEntryEmpty(int entry) {
   CDataSource* source = GetDataSource();
-  int count = 0;
-  if (source != nullptr) source->GetPointCount(entry, count, 0);
-  return count == 0;
+  return source == nullptr || !source->HasShownPoint(entry);
 }
 
 float CSeriesGroup::GetLabelHeight() { return LabelHeight; }
@@ -656,9 +656,14 @@ void CSeriesGroup::LayOutPoints(CDataSource& source) {
   for (int i = 0; i < seriesCount; ++i) {
     int pointCount = 0;
     if (source.GetPointCount(i, pointCount, 1) != ERR_SUCCESS || pointCount == 0) continue;
+    // The series' depth, the same for each of its points.
+    double z = 0.0;
+    const bool zPlaced =
+        zAxis.Coordinate(static_cast<double>(static_cast<uint32_t>(i) / StackSize), z);
     for (int j = 0; j < pointCount; ++j) {
-      CDataPoint point;
-      if (source.GetPoint(j, i, point) != ERR_SUCCESS || point.Hidden != 0) continue;
+      const CDataPoint* stored = source.PointAt(j, i);
+      if (stored == nullptr || stored->Hidden != 0) continue;
+      const CDataPoint& point = *stored;
 
       CDataElement* element = FindDataElement(i, j);
       if (element == nullptr) {
@@ -679,8 +684,7 @@ void CSeriesGroup::LayOutPoints(CDataSource& source) {
         IndexDataElement(element);
       }
 
-      double z = 0.0;
-      if (!zAxis.Coordinate(static_cast<double>(static_cast<uint32_t>(i) / StackSize), z)) continue;
+      if (!zPlaced) continue;
 
       double base = baseline;
       double top = 0.0;

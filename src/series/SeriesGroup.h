@@ -164,8 +164,13 @@ class CSeriesGroup : public CElementGroup, public ISeriesView {
   // kept across passes so that a redraw allocates nothing, and a map for pairs beyond it (elements
   // made during the pass, stray pairs of a file).
   CDataElement** GridCell(int series, int point);
+  void IndexPair(CDataElement* element, int series, int point);
   std::vector<CDataElement*> ElementGrid;
-  std::vector<CDataElement*> LookupScratch;  // the list's data elements, in order
+  struct LookupEntry {
+    CDataElement* Element;
+    int Series, Point;
+  };
+  std::vector<LookupEntry> LookupScratch;  // the list's data elements, in order
   int GridSeries = 0, GridPoints = 0;
   std::unordered_map<uint64_t, CDataElement*> ElementIndex;
   bool ElementIndexActive = false;

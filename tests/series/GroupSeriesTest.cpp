@@ -351,6 +351,19 @@ TEST_F(SeriesGroupTest, LegendAnswersSkipEmptySeries) {
   group->GetLegendText(0, text, sizeof text, 0, 1);
   EXPECT_STREQ(text, "renamed");
 
+  // A series whose points are all hidden is empty as well; one shown point is enough.
+  const auto hide = [&](int p, int hidden) {
+    CDataPoint point;
+    ASSERT_EQ(Source()->GetPoint(p, 2, point), 0);
+    point.Hidden = hidden;
+    ASSERT_EQ(Source()->SetPoint(p, 2, point), 0);
+  };
+  hide(0, 1);
+  hide(1, 1);
+  EXPECT_FALSE(group->GetLegendText(2, text, sizeof text, 0, 1));
+  hide(1, 0);
+  EXPECT_TRUE(group->GetLegendText(2, text, sizeof text, 0, 1));
+
   Source()->SetSeriesColorF(2, 0.0f, 1.0f, 0.0f);
   float r, g, b;
   EXPECT_TRUE(group->GetLegendColor(2, r, g, b));
