@@ -327,9 +327,10 @@ bool COffscreenPass::BeginOffscreen(int width, int height) {
 
 void COffscreenPass::ReleaseWindowContext() {
   // Only one context may be current: an on-screen (GLX) context would make the EGL set-up fail.
-  // The window's glyph atlases are made anew when it draws again: their textures go now.
+  // Coming back, the window makes its lists and textures anew (RebuildGL): those it has now go
+  // first, or every export would leave a full set of them behind in the window's context.
   if (IGLSurface* surface = Window.Surface()) {
-    if (surface->IsCurrent()) Window.GlyphAtlases().Release();
+    if (surface->IsCurrent() || surface->MakeCurrent()) Window.ReleaseContextObjects();
     surface->ReleaseCurrent();
   }
 }

@@ -212,7 +212,10 @@ void CTextureTable::DeleteTextures() {
 int CTextureTable::AllocateDisplayLists(int n) {
   if (!GlCapable()) return ListCounter++;
   const GLuint base = glGenLists(n);
-  if (base != 0 && n > 0) HighestList = std::max(HighestList, base + static_cast<GLuint>(n) - 1);
+  if (base != 0 && n > 0) {
+    LowestList = LowestList == 0 ? base : std::min(LowestList, base);
+    HighestList = std::max(HighestList, base + static_cast<GLuint>(n) - 1);
+  }
   return static_cast<int>(base);
 }
 
@@ -224,9 +227,11 @@ void CTextureTable::DeleteContextObjects() {
     GLuint id = entry.GlId;
     glDeleteTextures(1, &id);
   }
-  // Lists come out above the highest one in use; a probe covers lists made before this window's
-  // count began.
+  // Only the ids handed out since the last time: deleting every id from 1 would cost more with
+  // each export, as the ids grow. The probe is the next id and goes too.
   const GLuint probe = glGenLists(1);
   const GLuint top = std::max(probe, HighestList);
-  if (top != 0) glDeleteLists(1, static_cast<GLsizei>(top));
+  const GLuint low = LowestList != 0 ? std::min(LowestList, top) : top;
+  if (low != 0) glDeleteLists(low, static_cast<GLsizei>(top - low + 1));
+  LowestList = HighestList = 0;
 }

@@ -78,5 +78,8 @@ class CTextureTable {
   Entry Entries[kEntryCount];
   std::vector<UnreadableFile> Unreadable;
   int ListCounter = 1;
-  unsigned HighestList = 0;  // the highest display list id handed out
+  // The display list ids handed out since the context's objects last went (0: none). The driver
+  // hands out ids above every one it gave before, deleted or not, so these bound this window's
+  // lists in the context.
+  unsigned LowestList = 0, HighestList = 0;
 };

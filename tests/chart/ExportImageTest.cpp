@@ -1,3 +1,4 @@
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -498,4 +499,41 @@ TEST(ExportSurfaceTest, EveryExportPathGivesThePictureOfANewSurface) {
     SetFocusHost(nullptr);
   }
   std::filesystem::remove_all(dir);
+}
+
+// An export makes the window's lists and textures in the export's context, and the window makes
+// them again when it draws: those of its own context go first. However many exports, the window's
+// context holds one set of lists.
+TEST(ExportSurfaceTest, ExportsLeaveNoDisplayListsBehindInTheWindowsContext) {
+  const std::string path = std::filesystem::temp_directory_path() /
+                           ("velmar_export_lists_" + std::to_string(getpid()) + ".bmp");
+  CHeadlessHost host;
+  host.SetClientRect(ClientRect{0, 0, 320, 240});
+  SetFocusHost(&host);
+  {
+    COffscreenSurface surface(320, 240);
+    auto window = BuildSampleChart(kChartBar, &surface, &host);
+    ASSERT_NE(window, nullptr);
+    // The lists alive in the window's context: ids below the next one it hands out.
+    const auto liveLists = [&] {
+      EXPECT_TRUE(surface.IsCurrent());
+      const GLuint next = glGenLists(1);
+      glDeleteLists(next, 1);
+      int live = 0;
+      for (GLuint id = 1; id < next; ++id) live += glIsList(id) ? 1 : 0;
+      return live;
+    };
+    // Another size than the window's: drawn in the surface kept for exports, another context.
+    const auto exportAndRepaint = [&] {
+      ASSERT_EQ(ExportImage(*window, path.c_str(), 200, 150, false, 0), 0);
+      window->RepaintAll();
+    };
+    exportAndRepaint();
+    const int afterOne = liveLists();
+    EXPECT_GT(afterOne, 0);
+    for (int i = 0; i < 3; ++i) exportAndRepaint();
+    EXPECT_EQ(liveLists(), afterOne);
+  }
+  SetFocusHost(nullptr);
+  std::filesystem::remove(path);
 }
