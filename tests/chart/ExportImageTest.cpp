@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -457,6 +458,25 @@ TEST_F(ExportTest, APagePrintedInTilesIsThePagePrintedInOnePiece) {
   EXPECT_TRUE(Surface->IsCurrent());
 }
 
+// A default chart in a 320 x 240 window drawing off screen, its host the focus host while it
+// lives.
+struct SampleChartWindow {
+  explicit SampleChartWindow(int type) {
+    Host.SetClientRect(ClientRect{0, 0, 320, 240});
+    SetFocusHost(&Host);
+    Surface = std::make_unique<COffscreenSurface>(320, 240);
+    Window = BuildSampleChart(type, Surface.get(), &Host);
+  }
+  ~SampleChartWindow() {
+    Window.reset();
+    Surface.reset();
+    SetFocusHost(nullptr);
+  }
+  CHeadlessHost Host;
+  std::unique_ptr<COffscreenSurface> Surface;
+  std::unique_ptr<CChartWindow> Window;
+};
+
 }  // namespace
 
 // An export at the window's own size is drawn in the window's off-screen surface, one of another
@@ -472,12 +492,9 @@ TEST(ExportSurfaceTest, EveryExportPathGivesThePictureOfANewSurface) {
   };
   for (const int type : {kChartBar, kChartPie, kChartLine}) {
     SCOPED_TRACE(type);
-    CHeadlessHost host;
-    host.SetClientRect(ClientRect{0, 0, 320, 240});
-    SetFocusHost(&host);
     {
-      COffscreenSurface surface(320, 240);
-      auto window = BuildSampleChart(type, &surface, &host);
+      SampleChartWindow chart(type);
+      CChartWindow* window = chart.Window.get();
       ASSERT_NE(window, nullptr);
       COffscreenSurface freshSame(320, 240), freshOther(200, 150);
       ASSERT_EQ(ExportImage(*window, (dir + "/own.bmp").c_str(), 320, 240, false, 0), 0);
@@ -492,11 +509,10 @@ TEST(ExportSurfaceTest, EveryExportPathGivesThePictureOfANewSurface) {
       EXPECT_TRUE(pixels("kept1.bmp") == pixels("fresh-other.bmp")) << "first in the kept surface";
       EXPECT_TRUE(pixels("kept2.bmp") == pixels("fresh-other.bmp")) << "kept surface used again";
       // The window's own surface is current again and still draws its picture.
-      EXPECT_TRUE(surface.IsCurrent());
+      EXPECT_TRUE(chart.Surface->IsCurrent());
       ASSERT_EQ(ExportImage(*window, (dir + "/again.bmp").c_str(), 320, 240, false, 0), 0);
       EXPECT_TRUE(pixels("again.bmp") == pixels("fresh.bmp"));
     }
-    SetFocusHost(nullptr);
   }
   std::filesystem::remove_all(dir);
 }
@@ -507,16 +523,13 @@ TEST(ExportSurfaceTest, EveryExportPathGivesThePictureOfANewSurface) {
 TEST(ExportSurfaceTest, ExportsLeaveNoDisplayListsBehindInTheWindowsContext) {
   const std::string path = std::filesystem::temp_directory_path() /
                            ("velmar_export_lists_" + std::to_string(getpid()) + ".bmp");
-  CHeadlessHost host;
-  host.SetClientRect(ClientRect{0, 0, 320, 240});
-  SetFocusHost(&host);
   {
-    COffscreenSurface surface(320, 240);
-    auto window = BuildSampleChart(kChartBar, &surface, &host);
+    SampleChartWindow chart(kChartBar);
+    CChartWindow* window = chart.Window.get();
     ASSERT_NE(window, nullptr);
     // The lists alive in the window's context: ids below the next one it hands out.
     const auto liveLists = [&] {
-      EXPECT_TRUE(surface.IsCurrent());
+      EXPECT_TRUE(chart.Surface->IsCurrent());
       const GLuint next = glGenLists(1);
       glDeleteLists(next, 1);
       int live = 0;
@@ -534,6 +547,5 @@ TEST(ExportSurfaceTest, ExportsLeaveNoDisplayListsBehindInTheWindowsContext) {
     for (int i = 0; i < 3; ++i) exportAndRepaint();
     EXPECT_EQ(liveLists(), afterOne);
   }
-  SetFocusHost(nullptr);
   std::filesystem::remove(path);
 }
