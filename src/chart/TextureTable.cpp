@@ -231,7 +231,7 @@ void CTextureTable::DeleteContextObjects() {
   // each export, as the ids grow. The probe is the next id and goes too.
   const GLuint probe = glGenLists(1);
   const GLuint top = std::max(probe, HighestList);
-  const GLuint low = LowestList != 0 ? std::min(LowestList, top) : top;
+  const GLuint low = LowestList != 0 ? LowestList : top;
   if (low != 0) glDeleteLists(low, static_cast<GLsizei>(top - low + 1));
   LowestList = HighestList = 0;
 }

@@ -178,7 +178,6 @@ bool CAxisElement::ValueCoordinate(double value, double& coordinate) const {
 
 AxisPlacement CAxisElement::Placement() const {
   AxisPlacement placement;
-  placement.Axis = this;
   placement.Minimum = Minimum;
   placement.Maximum = Maximum;
   placement.Logarithmic = Logarithmic != 0;
@@ -192,7 +191,7 @@ AxisPlacement CAxisElement::Placement() const {
 
 bool AxisPlacement::Coordinate(double value, double& coordinate) const {
   // NaN ranges fail here too.
-  if (Axis == nullptr || !(std::fabs(Maximum - Minimum) >= DBL_MIN)) return false;
+  if (!(std::fabs(Maximum - Minimum) >= DBL_MIN)) return false;
   // The axis's coordinate of the point between the ends (Point3::Lerp, one coordinate of it).
   const double t = NormalizeAxisValue(value, Minimum, Maximum, Logarithmic);
   const double component = t * MaximumEnd + (1.0 - t) * MinimumEnd;

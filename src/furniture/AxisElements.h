@@ -24,13 +24,11 @@ class CPropertySheet;
 class ISeriesView;
 class CStringElement;
 
-class CAxisElement;
-
 // An axis's two ends taken once, to place many values on it while it stays where it is (a
 // series layout places every point of the chart): the same coordinates as
-// CAxisElement::ValueCoordinate, without working out the ends again for each value.
+// CAxisElement::ValueCoordinate, without working out the ends again for each value. A placement
+// not taken from an axis (an empty range) places nothing.
 struct AxisPlacement {
-  const CAxisElement* Axis = nullptr;
   double Minimum = 0.0, Maximum = 0.0;
   bool Logarithmic = false;
   // The axis's own coordinate (x, y or z) at its two ends.
