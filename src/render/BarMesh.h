@@ -22,8 +22,14 @@ struct CBarMesh {
   // The same triangles with every vertex that differs only in normal or texture coordinates
   // merged (a plain box: 8 vertices instead of 24): what a pick pass draws in one flat colour.
   void BuildOutline(const CBarMesh& shape);
+  // A plain box's triangles over its merged corners, for flat shading: each face's triangles end
+  // in a corner of its own, which carries the face's normal (GL colours a flat-shaded triangle
+  // from its last vertex). Lit by lights that shade a flat face evenly, it draws what the shape
+  // draws from a third of the vertices. False for a shape that is not a plain box.
+  bool BuildFlat(const CBarMesh& shape);
 
   bool Plain = false;
+  bool FlatShaded = false;  // made by BuildFlat: to be drawn with flat shading
   float Width = 0.0f;
   float CapHeight = 0.0f;  // the bevel height the cap rises above its base
   std::vector<float> Position;  // x, y, z per vertex (y as the part says)

@@ -672,33 +672,114 @@ bool CBarMesh::Build(float width, float horizontalBevel, float verticalBevel, in
   return true;
 }
 
-void CBarMesh::BuildOutline(const CBarMesh& shape) {
-  *this = CBarMesh();
-  Plain = shape.Plain;
-  Width = shape.Width;
-  CapHeight = shape.CapHeight;
-  CapIndexStart = shape.CapIndexStart;
-  // A vertex is placed on a bar from its position and its part alone (a plain box's parts all
-  // stretch alike).
+namespace {
+
+// Merges the shape's vertices that differ only in normal or texture coordinates into `out`'s
+// positions and parts; returns where each of the shape's vertices went. A vertex is placed on a
+// bar from its position and its part alone (a plain box's parts all stretch alike).
+std::vector<uint32_t> MergeCorners(const CBarMesh& shape, CBarMesh& out) {
   std::map<std::tuple<float, float, float, BarVertexPart>, uint32_t> merged;
   std::vector<uint32_t> remap(shape.VertexCount());
   for (size_t v = 0; v < shape.VertexCount(); ++v) {
     const float* p = &shape.Position[3 * v];
     const auto key =
         std::make_tuple(p[0], p[1], p[2], shape.Plain ? BarVertexPart::Wall : shape.Part[v]);
-    auto [it, added] = merged.emplace(key, static_cast<uint32_t>(Part.size()));
+    auto [it, added] = merged.emplace(key, static_cast<uint32_t>(out.Part.size()));
     if (added) {
-      Position.insert(Position.end(), p, p + 3);
-      Part.push_back(shape.Part[v]);
+      out.Position.insert(out.Position.end(), p, p + 3);
+      out.Part.push_back(shape.Part[v]);
     }
     remap[v] = it->second;
   }
-  Normal.assign(3 * Part.size(), 0.0f);
-  TexS.assign(Part.size(), 0.0f);
-  TexT.assign(Part.size(), 0.0f);
-  CapVertexStart = Part.size();
+  out.Plain = shape.Plain;
+  out.Width = shape.Width;
+  out.CapHeight = shape.CapHeight;
+  out.CapIndexStart = shape.CapIndexStart;
+  out.CapVertexStart = out.Part.size();
   for (size_t v = shape.CapVertexStart; v < shape.VertexCount(); ++v)
-    CapVertexStart = std::min<size_t>(CapVertexStart, remap[v]);
+    out.CapVertexStart = std::min<size_t>(out.CapVertexStart, remap[v]);
+  out.TexS.assign(out.Part.size(), 0.0f);
+  out.TexT.assign(out.Part.size(), 0.0f);
+  return remap;
+}
+
+}  // namespace
+
+void CBarMesh::BuildOutline(const CBarMesh& shape) {
+  *this = CBarMesh();
+  const std::vector<uint32_t> remap = MergeCorners(shape, *this);
+  Normal.assign(3 * Part.size(), 0.0f);
   Index.reserve(shape.Index.size());
   for (uint32_t index : shape.Index) Index.push_back(remap[index]);
+}
+
+bool CBarMesh::BuildFlat(const CBarMesh& shape) {
+  *this = CBarMesh();
+  if (!shape.Plain) return false;
+  const std::vector<uint32_t> remap = MergeCorners(shape, *this);
+
+  // A face: the triangles whose corners all have one normal, and the merged corners every one of
+  // them has (a quad's diagonal, a fan's centre).
+  struct Face {
+    const float* Normal;
+    std::vector<uint32_t> Corners;
+  };
+  std::vector<Face> faces;
+  const size_t triangles = shape.Index.size() / 3;
+  std::vector<size_t> faceOf(triangles);
+  const auto normalOf = [&shape](uint32_t v) { return &shape.Normal[3 * v]; };
+  for (size_t t = 0; t < triangles; ++t) {
+    const uint32_t* corner = &shape.Index[3 * t];
+    const float* n = normalOf(corner[0]);
+    if (!std::equal(n, n + 3, normalOf(corner[1])) || !std::equal(n, n + 3, normalOf(corner[2]))) {
+      *this = CBarMesh();
+      return false;
+    }
+    const uint32_t merged[3] = {remap[corner[0]], remap[corner[1]], remap[corner[2]]};
+    auto face = std::find_if(faces.begin(), faces.end(),
+                             [n](const Face& f) { return std::equal(n, n + 3, f.Normal); });
+    if (face == faces.end()) {
+      // The last corner first: a face whose triangles all end in it keeps their order.
+      faces.push_back({n, {merged[2], merged[0], merged[1]}});
+      face = faces.end() - 1;
+    } else {
+      std::erase_if(face->Corners, [&merged](uint32_t c) {
+        return std::find(merged, merged + 3, c) == merged + 3;
+      });
+    }
+    faceOf[t] = static_cast<size_t>(face - faces.begin());
+  }
+
+  // Every face takes a corner no other face takes: tried face by face, going back on a dead end.
+  std::vector<int> takenBy(Part.size(), -1);
+  std::vector<uint32_t> own(faces.size());
+  const auto assign = [&](const auto& self, size_t f) -> bool {
+    if (f == faces.size()) return true;
+    for (uint32_t c : faces[f].Corners) {
+      if (takenBy[c] >= 0) continue;
+      takenBy[c] = static_cast<int>(f);
+      own[f] = c;
+      if (self(self, f + 1)) return true;
+      takenBy[c] = -1;
+    }
+    return false;
+  };
+  if (!assign(assign, 0)) {
+    *this = CBarMesh();
+    return false;
+  }
+
+  Normal.assign(3 * Part.size(), 0.0f);
+  for (size_t f = 0; f < faces.size(); ++f)
+    std::copy(faces[f].Normal, faces[f].Normal + 3, &Normal[3 * own[f]]);
+  // Each triangle turned (its winding kept) so that it ends in its face's own corner.
+  Index.reserve(shape.Index.size());
+  for (size_t t = 0; t < triangles; ++t) {
+    uint32_t c[3] = {remap[shape.Index[3 * t]], remap[shape.Index[3 * t + 1]],
+                     remap[shape.Index[3 * t + 2]]};
+    while (c[2] != own[faceOf[t]]) std::rotate(c, c + 1, c + 3);
+    Index.insert(Index.end(), c, c + 3);
+  }
+  FlatShaded = true;
+  return true;
 }

@@ -30,13 +30,14 @@ const CBarMesh* CBarBatch::Mesh(float width, float horizontalBevel, float vertic
     }
   auto shape = std::make_unique<CBarMesh>();
   if (!shape->Build(width, horizontalBevel, verticalBevel, steps, plain)) return nullptr;
-  Meshes.push_back({width, horizontalBevel, verticalBevel, steps, plain, std::move(shape)});
+  Meshes.push_back({width, horizontalBevel, verticalBevel, steps, plain, std::move(shape), {}, {}});
   LastMesh = Meshes.size() - 1;
   return Meshes.back().Shape.get();
 }
 
-void CBarBatch::Begin(bool picking) {
+void CBarBatch::Begin(bool picking, bool facesLitEvenly) {
   Picking = picking;
+  LitEvenly = facesLitEvenly;
   if (Meshes.size() > kMostMeshes) {
     Meshes.clear();
     Reset();
@@ -44,32 +45,65 @@ void CBarBatch::Begin(bool picking) {
   Layers[picking ? 1 : 0].Pending.clear();
 }
 
-const CBarMesh* CBarBatch::OutlineOf(const CBarMesh* shape) {
-  auto outline = [](MeshEntry& entry) {
-    if (!entry.Outline) {
-      entry.Outline = std::make_unique<CBarMesh>();
-      entry.Outline->BuildOutline(*entry.Shape);
-    }
-    return entry.Outline.get();
-  };
-  if (LastMesh < Meshes.size() && Meshes[LastMesh].Shape.get() == shape)
-    return outline(Meshes[LastMesh]);
+bool CBarBatch::FacesLitEvenly() {
+  if (!glIsEnabled(GL_LIGHTING)) return true;
+  GLint localViewer = 0;
+  glGetIntegerv(GL_LIGHT_MODEL_LOCAL_VIEWER, &localViewer);
+  if (localViewer != 0) return false;
+  GLint lights = 0;
+  glGetIntegerv(GL_MAX_LIGHTS, &lights);
+  for (GLint i = 0; i < lights; ++i) {
+    const GLenum light = static_cast<GLenum>(GL_LIGHT0 + i);
+    if (!glIsEnabled(light)) continue;
+    GLfloat position[4] = {};
+    glGetLightfv(light, GL_POSITION, position);
+    if (position[3] != 0.0f) return false;  // a light at a point reaches each corner otherwise
+  }
+  return true;
+}
+
+CBarBatch::MeshEntry* CBarBatch::EntryOf(const CBarMesh* shape) {
+  if (LastMesh < Meshes.size() && Meshes[LastMesh].Shape.get() == shape) return &Meshes[LastMesh];
   for (size_t i = 0; i < Meshes.size(); ++i)
     if (Meshes[i].Shape.get() == shape) {
       LastMesh = i;
-      return outline(Meshes[i]);
+      return &Meshes[i];
     }
-  return shape;  // not one of this batch's shapes: drawn as it is
+  return nullptr;
+}
+
+const CBarMesh* CBarBatch::OutlineOf(const CBarMesh* shape) {
+  MeshEntry* entry = EntryOf(shape);
+  if (entry == nullptr) return shape;  // not one of this batch's shapes: drawn as it is
+  if (!entry->Outline) {
+    entry->Outline = std::make_unique<CBarMesh>();
+    entry->Outline->BuildOutline(*entry->Shape);
+  }
+  return entry->Outline.get();
+}
+
+const CBarMesh* CBarBatch::FlatOf(const CBarMesh* shape) {
+  MeshEntry* entry = shape->Plain ? EntryOf(shape) : nullptr;
+  if (entry == nullptr) return shape;
+  if (!entry->Flat) {
+    entry->Flat = std::make_unique<CBarMesh>();
+    entry->Flat->BuildFlat(*entry->Shape);
+  }
+  return entry->Flat->FlatShaded ? entry->Flat.get() : shape;
 }
 
 void CBarBatch::Add(const BarInstance& bar) {
   if (bar.Mesh == nullptr) return;
-  if (!Picking) {
-    Layers[0].Pending.push_back(bar);
+  if (Picking) {
+    Layers[1].Pending.push_back(bar);
+    Layers[1].Pending.back().Mesh = OutlineOf(bar.Mesh);
     return;
   }
-  Layers[1].Pending.push_back(bar);
-  Layers[1].Pending.back().Mesh = OutlineOf(bar.Mesh);
+  Layers[0].Pending.push_back(bar);
+  // One colour over the whole bar, no texture: every face shows one colour, its face's.
+  if (LitEvenly && bar.Mesh->Plain && bar.Texture == 0 &&
+      std::equal(bar.Bottom, bar.Bottom + 4, bar.Top))
+    Layers[0].Pending.back().Mesh = FlatOf(bar.Mesh);
 }
 
 void CBarBatch::Reset() {
@@ -112,7 +146,8 @@ void CBarBatch::Rebuild(Layer& layer) {
     const BarInstance& y = layer.Pending[b];
     if (x.Transparent != y.Transparent) return y.Transparent;
     if (x.Texture != y.Texture) return x.Texture < y.Texture;
-    return Mirrored(x) < Mirrored(y);
+    if (Mirrored(x) != Mirrored(y)) return Mirrored(x) < Mirrored(y);
+    return Flat(x) < Flat(y);
   });
 
   layer.FirstVertex.resize(count);
@@ -141,8 +176,8 @@ void CBarBatch::Rebuild(Layer& layer) {
     const BarInstance& bar = layer.Pending[i];
     if (layer.Runs.empty() || layer.Runs.back().Texture != bar.Texture ||
         layer.Runs.back().Transparent != bar.Transparent ||
-        layer.Runs.back().Mirrored != Mirrored(bar))
-      layer.Runs.push_back({bar.Texture, bar.Transparent, Mirrored(bar),
+        layer.Runs.back().Mirrored != Mirrored(bar) || layer.Runs.back().Flat != Flat(bar))
+      layer.Runs.push_back({bar.Texture, bar.Transparent, Mirrored(bar), Flat(bar),
                             static_cast<uint32_t>(next), 0, static_cast<uint32_t>(k), 0});
     const uint32_t first = layer.FirstVertex[i];
     for (uint32_t index : bar.Mesh->Index) layer.Indices[next++] = first + index;
@@ -403,6 +438,8 @@ void CBarBatch::Submit(const Layer& layer, bool texturesOff) const {
     glTexCoordPointer(2, GL_FLOAT, 0, layer.TexCoords.data());
     glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
+    GLint shadeModel = GL_SMOOTH;
+    glGetIntegerv(GL_SHADE_MODEL, &shadeModel);
     for (const Run& run : layer.Runs) {
       if (run.Texture != 0 && !texturesOff)
         glEnable(GL_TEXTURE_2D);
@@ -414,6 +451,7 @@ void CBarBatch::Submit(const Layer& layer, bool texturesOff) const {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       }
       CullHiddenFaces(run);
+      glShadeModel(run.Flat ? GL_FLAT : static_cast<GLenum>(shadeModel));
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.IndexCount), GL_UNSIGNED_INT,
                      layer.Indices.data() + run.FirstIndex);
     }

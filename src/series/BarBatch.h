@@ -37,8 +37,12 @@ class CBarBatch {
   const CBarMesh* Mesh(float width, float horizontalBevel, float verticalBevel, int steps,
                        bool plain);
 
-  // A layout pass starts; bars are added in the order the layout places them.
-  void Begin(bool picking);
+  // A layout pass starts; bars are added in the order the layout places them. facesLitEvenly:
+  // the lights shade every point of a flat face alike (directional lights, no local viewer), so
+  // plain boxes in one colour can be drawn flat-shaded from their merged corners.
+  void Begin(bool picking, bool facesLitEvenly = false);
+  // Whether GL's current lighting shades every point of a flat face alike.
+  static bool FacesLitEvenly();
   void Add(const BarInstance& bar);
   // Draws the pass's bars with the current matrix: opaque ones first, grouped by texture, then the
   // transparent ones blended. texturesOff: textures are not shown (the chart's switch).
@@ -59,6 +63,7 @@ class CBarBatch {
     int32_t Texture = 0;
     bool Transparent = false;
     bool Mirrored = false;  // hangs below the base: the shape's faces wind the other way
+    bool Flat = false;      // flat-shaded shapes (CBarMesh::BuildFlat)
     uint32_t FirstIndex = 0;
     uint32_t IndexCount = 0;
     uint32_t FirstBar = 0;  // position in Order
@@ -86,6 +91,7 @@ class CBarBatch {
   static void ReleaseVertices(Layer& layer);
   static void CullHiddenFaces(const Run& run);
   static bool Mirrored(const BarInstance& bar) { return bar.Value < 0.0; }
+  static bool Flat(const BarInstance& bar) { return bar.Mesh->FlatShaded; }
 
   // Picking draws only the bars that can reach the scissor box (the pick's few pixels); false
   // without a scissor box.
@@ -104,11 +110,17 @@ class CBarBatch {
     bool Plain;
     std::unique_ptr<CBarMesh> Shape;
     std::unique_ptr<CBarMesh> Outline;  // made on the first pick pass
+    std::unique_ptr<CBarMesh> Flat;     // made on first use; empty when the shape has none
   };
+  // The entry of one of this batch's shapes; null for another shape.
+  MeshEntry* EntryOf(const CBarMesh* shape);
   const CBarMesh* OutlineOf(const CBarMesh* shape);
+  // The flat-shaded form of a plain box (the shape itself for other shapes).
+  const CBarMesh* FlatOf(const CBarMesh* shape);
   std::vector<MeshEntry> Meshes;
   size_t LastMesh = 0;
   Layer Layers[2];
   std::vector<uint32_t> PickIndices;  // scratch of SubmitPicksInBox, kept across picks
   bool Picking = false;
+  bool LitEvenly = false;
 };

@@ -566,7 +566,8 @@ bool CSeriesGroup::IsPicking() const {
 void CSeriesGroup::BeginBarBatch() {
   if (GetDataElementType() != kClass3DBarDataElement) return;
   if (!BarBatch) BarBatch = std::make_unique<CBarBatch>();
-  BarBatch->Begin(IsPicking());
+  const bool picking = IsPicking();
+  BarBatch->Begin(picking, !picking && CBarBatch::FacesLitEvenly());
   BarBatchActive = true;
 }
 
