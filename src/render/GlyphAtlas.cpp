@@ -108,27 +108,31 @@ bool CGlyphAtlas::Upload() {
   return true;
 }
 
+void CGlyphAtlas::EmitQuad(const Cell& cell, int penX, int penY) const {
+  const float u0 = static_cast<float>(cell.X) / TextureWidth;
+  const float u1 = static_cast<float>(cell.X + cell.Width) / TextureWidth;
+  const float v0 = static_cast<float>(cell.Y) / TextureHeight;
+  const float v1 = static_cast<float>(cell.Y + cell.Height) / TextureHeight;
+  const int left = penX + cell.OriginX, right = left + cell.Width;
+  const int top = penY + cell.OriginY, bottom = top - cell.Height;
+  glTexCoord2f(u0, v1);
+  glVertex2i(left, bottom);
+  glTexCoord2f(u1, v1);
+  glVertex2i(right, bottom);
+  glTexCoord2f(u1, v0);
+  glVertex2i(right, top);
+  glTexCoord2f(u0, v0);
+  glVertex2i(left, top);
+}
+
 void CGlyphAtlas::CompileLists(GLuint base, const unsigned char* chars, int count) const {
   if (base == 0 || chars == nullptr || !IsBuilt()) return;
   for (int i = 0; i < count; ++i) {
     const Cell& cell = Cells[chars[i]];
     glNewList(base + chars[i], GL_COMPILE);
     if (cell.Width > 0 && cell.Height > 0) {
-      const float u0 = static_cast<float>(cell.X) / TextureWidth;
-      const float u1 = static_cast<float>(cell.X + cell.Width) / TextureWidth;
-      const float v0 = static_cast<float>(cell.Y) / TextureHeight;
-      const float v1 = static_cast<float>(cell.Y + cell.Height) / TextureHeight;
-      const int left = cell.OriginX, right = cell.OriginX + cell.Width;
-      const int top = cell.OriginY, bottom = cell.OriginY - cell.Height;
       glBegin(GL_QUADS);
-      glTexCoord2f(u0, v1);
-      glVertex2i(left, bottom);
-      glTexCoord2f(u1, v1);
-      glVertex2i(right, bottom);
-      glTexCoord2f(u1, v0);
-      glVertex2i(right, top);
-      glTexCoord2f(u0, v0);
-      glVertex2i(left, top);
+      EmitQuad(cell, 0, 0);
       glEnd();
     }
     if (cell.Present)
@@ -145,8 +149,7 @@ void CGlyphAtlas::DrawText(GLuint base, const char* text, double x, double y, do
   GLint viewport[4] = {};
   CGLRenderer::GetViewport(viewport);
 
-  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT | GL_TRANSFORM_BIT |
-               GL_LIST_BIT);
+  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT | GL_TRANSFORM_BIT);
   // Window pixels, and the depth the raster position would have had: z_eye = -depth maps to
   // that depth under this projection. The pen starts on the pixel a bitmap would start on.
   glMatrixMode(GL_PROJECTION);
@@ -176,8 +179,20 @@ void CGlyphAtlas::DrawText(GLuint base, const char* text, double x, double y, do
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.0f);
   }
-  glListBase(base);
-  glCallLists(static_cast<GLsizei>(std::strlen(text)), GL_UNSIGNED_BYTE, text);
+  // The run's quads in one draw, the pen moved on the CPU: a list per glyph would be a draw and a
+  // matrix change per glyph. The pen and the corners are whole pixels, so the vertices are those
+  // the lists have.
+  glBegin(GL_QUADS);
+  int penX = 0, penY = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    const Cell& cell = Cells[static_cast<unsigned char>(*p)];
+    if (cell.Width > 0 && cell.Height > 0) EmitQuad(cell, penX, penY);
+    if (cell.Present) {
+      penX += cell.AdvanceX;
+      penY += cell.AdvanceY;
+    }
+  }
+  glEnd();
 
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();

@@ -46,6 +46,8 @@ class CGlyphAtlas {
     int OriginX = 0, OriginY = 0, AdvanceX = 0, AdvanceY = 0;
     bool Present = false;
   };
+  // The glyph's textured quad with the pen at (penX, penY), between glBegin(GL_QUADS) and glEnd.
+  void EmitQuad(const Cell& cell, int penX, int penY) const;
   std::array<Cell, 256> Cells{};
   std::vector<uint8_t> Sheet;  // the glyphs' coverage, TextureWidth x TextureHeight, top row first
   GLuint Texture = 0;
