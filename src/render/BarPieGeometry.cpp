@@ -295,6 +295,12 @@ void PieVertex(const PieProfile& p, const FaceShade* shade, float x, float y, fl
   glVertex3f(x, y, z);
 }
 
+// A slice is a closed solid. Its strips are emitted alike above and below the wall (and on both
+// cut faces), so the parts below turn the other way: each part sets the winding that faces
+// outward, and a caller may cull the faces turned away (the draws restore the winding).
+constexpr GLenum kPieUpperWinding = GL_CW;
+constexpr GLenum kPieLowerWinding = GL_CCW;
+
 // A pie ring point above (upper) or below (lower) the wall.
 void EmitPieRingPoint(const PieProfile& p, const BevelRing& ring, bool upper, size_t i,
                       const FaceShade* shade) {
@@ -310,6 +316,7 @@ void EmitPieSide(const PieProfile& p, int steps, const FaceShade* shade) {
   const size_t n = p.Count();
   BeginColorTracking();
 
+  glFrontFace(kPieUpperWinding);
   glBegin(GL_QUAD_STRIP);
   for (size_t i = 0; i < n; ++i) {
     const float s = p.S[i] * p.TextureScale;
@@ -325,6 +332,7 @@ void EmitPieSide(const PieProfile& p, int steps, const FaceShade* shade) {
   for (int k = 1; k <= steps; ++k) {
     const BevelRing current = p.Ring(k, steps);
     for (bool upper : {true, false}) {
+      glFrontFace(upper ? kPieUpperWinding : kPieLowerWinding);
       glBegin(GL_QUAD_STRIP);
       for (size_t i = 0; i < n; ++i) {
         EmitPieRingPoint(p, previous, upper, i, shade);
@@ -336,6 +344,7 @@ void EmitPieSide(const PieProfile& p, int steps, const FaceShade* shade) {
   }
 
   const float midS = p.S[n / 2] * p.TextureScale;
+  glFrontFace(kPieUpperWinding);
   glBegin(GL_QUAD_STRIP);
   for (size_t i = 0; i < n; ++i) {
     EmitPieRingPoint(p, previous, true, i, shade);
@@ -344,6 +353,7 @@ void EmitPieSide(const PieProfile& p, int steps, const FaceShade* shade) {
     PieVertex(p, shade, 0.0f, p.Height + p.Bevel, 0.0f);
   }
   glEnd();
+  glFrontFace(kPieLowerWinding);
   glBegin(GL_QUAD_STRIP);
   for (size_t i = 0; i < n; ++i) {
     EmitPieRingPoint(p, previous, false, i, shade);
@@ -385,7 +395,9 @@ void EmitPieCuts(const PieProfile& p, int steps, const FaceShade* shade) {
   const size_t last = p.Count() - 1;
   const float r0 = std::hypot(p.X[0], p.Z[0]);
   glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+  glFrontFace(kPieLowerWinding);
   EmitPieRadialFace(p, steps, 0, -p.Z[0] / r0, p.X[0] / r0, shade);
+  glFrontFace(kPieUpperWinding);
   EmitPieRadialFace(p, steps, last, p.Z[last] / r0, -p.X[last] / r0, shade);
   glDisable(GL_COLOR_MATERIAL);
 }
@@ -515,6 +527,7 @@ void CGLRenderer::BuildPieSliceLists(int listA, int listB, float radius, float h
 void CGLRenderer::DrawPieSlice(int listA, int listB, int textureA, int textureB,
                                double verticalScale, double x, double y, double z, bool skipColor,
                                float r, float g, float b, bool skipScale) {
+  glPushAttrib(GL_POLYGON_BIT);  // the lists set the winding of each part
   glPushMatrix();
   glTranslated(x, y, z);
   if (!skipScale) glScaled(1.0, verticalScale, 1.0);
@@ -524,6 +537,7 @@ void CGLRenderer::DrawPieSlice(int listA, int listB, int textureA, int textureB,
   if (!skipColor) glColor3f(r, g, b);
   glCallList(static_cast<GLuint>(listB));
   glPopMatrix();
+  glPopAttrib();
 }
 
 void CGLRenderer::DrawShadedPieSlice(float radius, float height, float bevelFraction,
@@ -534,6 +548,7 @@ void CGLRenderer::DrawShadedPieSlice(float radius, float height, float bevelFrac
   const int steps = std::clamp(bevelSteps, 0, kMaxPieBevelSteps);
   PieProfile profile;
   if (!BuildDrawableProfile(profile, radius, height, bevelFraction, arcPoints, sweepAngle)) return;
+  glPushAttrib(GL_POLYGON_BIT);
   glPushMatrix();
   glTranslated(x, y, z);
   if (!skipScale) glScaled(1.0, verticalScale, 1.0);
@@ -542,6 +557,7 @@ void CGLRenderer::DrawShadedPieSlice(float radius, float height, float bevelFrac
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureB));
   EmitPieCuts(profile, steps, &shade);
   glPopMatrix();
+  glPopAttrib();
 }
 
 // ---- bar shapes as vertex data ------------------------------------------------------------------

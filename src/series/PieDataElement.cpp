@@ -202,6 +202,13 @@ int C3DPieDataElement::Draw(CGLRenderer* renderer) {
   DataLabel = nullptr;
   const float alpha = FillAlpha();
   if (!picking) glColor4f(FillColor1[0], FillColor1[1], FillColor1[2], alpha);
+  // An opaque slice shows only the faces turned towards the eye (a transparent one shows its far
+  // side through its near one); drawn stretched upside down, its faces wind the other way.
+  glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+  if (alpha >= 1.0f) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(Height / thickness < 0.0f ? GL_FRONT : GL_BACK);
+  }
   if (GeometryBuilt && thickness != 0.0f && !picking &&
       (FillStyle != kFillSingleColor || alpha < 1.0f)) {
     // A gradient or a transparent slice colours each vertex itself (the lists carry no colour).
@@ -217,6 +224,7 @@ int C3DPieDataElement::Draw(CGLRenderer* renderer) {
                            PosY, PosZ, picking, FillColor1[0], FillColor1[1], FillColor1[2],
                            group->IsKindOf(kClassSpherePieSeriesGroup));
   }
+  glPopAttrib();
   glPopMatrix();
   return 0;
 }

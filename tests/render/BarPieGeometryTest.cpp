@@ -379,6 +379,56 @@ TEST_F(PieSliceTest, FlatFacesTakeTheGivenColourUnlessPicking) {
   }
 }
 
+TEST_F(PieSliceTest, SlicesAreClosedAndWoundOutwardFromEverySide) {
+  // Culling the faces turned away leaves the picture as it is: no face is wound inward, and no
+  // face turned away showed through a gap. Only a pixel centred on a silhouette, where a near and
+  // a far face meet at one depth, may now take the near face's colour.
+  struct Case {
+    SliceShape shape;
+    double scale;
+  };
+  const Case cases[] = {{SliceShape{}, 1.0},
+                        {{1.0f, 0.3f, 0.15f, 4, 40, 1.2f * 3.14159265f}, 1.0},
+                        {{1.0f, 0.3f, 0.15f, 4, 60, 2.0f * 3.14159265f}, 1.0},
+                        {{1.0f, 0.3f, 0.001f, 0, 20, kQuarterTurn}, 1.0},
+                        {{0.8f, 0.0f, 1.0f, 6, 30, 2.5f}, 1.0},  // a sphere's wedge
+                        {SliceShape{}, -1.0}};
+  for (const Case& c : cases) {
+    Build(c.shape);
+    for (const auto& [x, y] : {std::pair{30.0f, 40.0f}, {-60.0f, 20.0f}, {90.0f, 0.0f},
+                               {-90.0f, 0.0f}, {10.0f, 170.0f}, {0.0f, 90.0f}, {20.0f, -100.0f}}) {
+      SCOPED_TRACE(testing::Message() << c.shape.Sweep << " " << c.scale << " " << x << "," << y);
+      const auto picture = [&](bool cull) {
+        Clear();
+        glLoadIdentity();
+        glRotatef(x, 1, 0, 0);
+        glRotatef(y, 0, 1, 0);
+        if (cull) {
+          glEnable(GL_CULL_FACE);
+          glCullFace(c.scale < 0.0 ? GL_FRONT : GL_BACK);
+        }
+        glColor3f(1, 1, 1);
+        Draw(c.scale, 0.0, 0.0, false, false);
+        glDisable(GL_CULL_FACE);
+        return Picture();
+      };
+      const std::vector<uint8_t> whole = picture(false);
+      const std::vector<uint8_t> culled = picture(true);
+      int uncovered = 0, recoloured = 0, covered = 0;
+      for (size_t i = 0; i + 2 < whole.size(); i += 3) {
+        const bool was = whole[i] != 0 || whole[i + 1] != 0 || whole[i + 2] != 0;
+        const bool is = culled[i] != 0 || culled[i + 1] != 0 || culled[i + 2] != 0;
+        covered += was;
+        uncovered += was != is;
+        recoloured += was && is && !std::equal(&whole[i], &whole[i] + 3, &culled[i]);
+      }
+      EXPECT_GT(covered, 100);
+      EXPECT_EQ(uncovered, 0);
+      EXPECT_LE(recoloured, 2);
+    }
+  }
+}
+
 TEST_F(PieSliceTest, DegenerateSlicesNeverFail) {
   glColor3f(1, 1, 1);
   struct Case {
