@@ -28,6 +28,8 @@ constexpr int kMostBevelSteps = 100;
 constexpr double kPlainBarPixels = 4.0;
 // From this width on screen a bar shows every bevel step; narrower bars get fewer, down to one.
 constexpr double kFullBevelPixels = 40.0;
+// Corners rounded by less than this radius on screen are drawn square.
+constexpr double kRoundedCornerPixels = 1.0;
 // "Transparent" on the texture page draws the bar half covering what lies behind it.
 constexpr float kTransparentAlpha = 0.5f;
 
@@ -219,6 +221,15 @@ int C3DBarDataElement::DrawnSteps(int steps) const {
   return std::clamp(static_cast<int>(wanted), 1, steps);
 }
 
+float C3DBarDataElement::DrawnCornerRadius() const {
+  const CSeriesGroup* group = GetSeriesGroup();
+  if (group == nullptr) return BarCornerRadius;
+  // The cross-section's corner radius is that fraction of half the bar's width.
+  const double pixels = std::fabs(Width * BarWidth) * group->PixelsPerSceneUnit();
+  const double radius = std::clamp(BarCornerRadius, 0.0f, 1.0f) * pixels / 2.0;
+  return std::isfinite(radius) && radius < kRoundedCornerPixels ? 0.0f : BarCornerRadius;
+}
+
 void C3DBarDataElement::DrawElement(const PixelRectangle& parentPixelRect,
                                     const SceneRectangle& parentSceneRect) {
   CSeriesGroup* group = GetSeriesGroup();
@@ -247,7 +258,8 @@ void C3DBarDataElement::DrawElement(const PixelRectangle& parentPixelRect,
 
 void C3DBarDataElement::AddToBatch(CBarBatch& batch, double width) {
   BarInstance bar;
-  bar.Mesh = batch.Mesh(ShapeWidth(), BarCornerRadius, EffectiveTopRadius(), BuiltSteps, BuiltPlain);
+  bar.Mesh =
+      batch.Mesh(ShapeWidth(), DrawnCornerRadius(), EffectiveTopRadius(), BuiltSteps, BuiltPlain);
   if (bar.Mesh == nullptr) return;
   bar.X = PosX;
   bar.Y = PosY;

@@ -98,39 +98,55 @@ TEST_F(DataElementDrawTest, PicksFollowTheBevelledOutlineThatIsDrawn) {
   EXPECT_GE(pickedOwn * 100, inBarColour * 95) << pickedOwn << " of " << inBarColour;
 }
 
-TEST_F(DataElementDrawTest, BarsAFewPixelsWideStandWholeAndArePicked) {
-  // So many points that each bar is under four pixels wide: drawn as plain boxes.
-  std::vector<double> values(150);
-  for (size_t i = 0; i < values.size(); ++i) values[i] = i % 2 == 0 ? 8.0 : -6.0;
-  const int source = AddValues({values}, 150, -10, 10, 1);
-  auto* group = AddGroup<CBarSeriesGroup>(kClassBarSeriesGroup, source);
-  Chart->LightingOff = 1;
-  for (int point : {70, 71})
-    ASSERT_EQ(group->GetDataSource()->SetPointColorF(point, 0, 1.0f, 0.0f, 1.0f), 0);
-  Paint(Chart);
+// So many points that each bar is only a few pixels wide: from near its base to near its top, up
+// or down, the bar shows its colour and is picked.
+class NarrowBarTest : public DataElementTest {
+ protected:
+  void ExpectStandingWhole(int points, int narrowest, int widest, bool bevelled) {
+    std::vector<double> values(points);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = i % 2 == 0 ? 8.0 : -6.0;
+    const int source = AddValues({values}, points, -10, 10, 1);
+    auto* group = AddGroup<CBarSeriesGroup>(kClassBarSeriesGroup, source);
+    Chart->LightingOff = 1;
+    // One standing, one hanging bar near the middle.
+    const int middle[] = {points / 2 - 5, points / 2 - 4};
+    for (int point : middle)
+      ASSERT_EQ(group->GetDataSource()->SetPointColorF(point, 0, 1.0f, 0.0f, 1.0f), 0);
+    Paint(Chart);
 
-  for (int point : {70, 71}) {
-    SCOPED_TRACE(point);
-    auto* bar = ElementOf<ProbedBar>(*group, 0, point);
-    ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->LastResult, 0);
-    // The bar's lists are BarWidth wide, drawn scaled by Width.
-    const double half = bar->Width * bar->BarWidth / 2;
-    int x0 = 0, x1 = 0, y = 0;
-    ASSERT_TRUE(bar->Project(bar->PosX - half, bar->PosY, bar->PosZ, x0, y));
-    ASSERT_TRUE(bar->Project(bar->PosX + half, bar->PosY, bar->PosZ, x1, y));
-    ASSERT_LT(std::abs(x1 - x0), 4);
-    // From near its base to near its top, up or down, the bar shows its colour and is picked.
-    for (double f : {0.15, 0.5, 0.85}) {
+    for (int point : middle) {
+      SCOPED_TRACE(point);
+      auto* bar = ElementOf<ProbedBar>(*group, 0, point);
+      ASSERT_NE(bar, nullptr);
+      EXPECT_EQ(bar->LastResult, 0);
+      EXPECT_EQ(!bar->BuiltPlain && bar->BuiltSteps > 0, bevelled);
+      // The bar's lists are BarWidth wide, drawn scaled by Width.
+      const double half = bar->Width * bar->BarWidth / 2;
+      int x0 = 0, x1 = 0, y = 0;
+      ASSERT_TRUE(bar->Project(bar->PosX - half, bar->PosY, bar->PosZ, x0, y));
+      ASSERT_TRUE(bar->Project(bar->PosX + half, bar->PosY, bar->PosZ, x1, y));
+      ASSERT_GE(std::abs(x1 - x0), narrowest);
+      ASSERT_LE(std::abs(x1 - x0), widest);
+      for (double f : {0.15, 0.5, 0.85}) {
+        int x = 0;
+        ASSERT_TRUE(bar->Project(bar->PosX, bar->PosY + bar->Height * f, bar->PosZ, x, y));
+        EXPECT_EQ(PixelAt(x, y), kMagenta) << f;
+        EXPECT_EQ(PickAt(x, y), bar) << f;
+      }
       int x = 0;
-      ASSERT_TRUE(bar->Project(bar->PosX, bar->PosY + bar->Height * f, bar->PosZ, x, y));
-      EXPECT_EQ(PixelAt(x, y), kMagenta) << f;
-      EXPECT_EQ(PickAt(x, y), bar) << f;
+      ASSERT_TRUE(bar->Project(bar->PosX, bar->PosY + bar->Height * 1.2, bar->PosZ, x, y));
+      EXPECT_NE(PixelAt(x, y), kMagenta);
     }
-    int x = 0;
-    ASSERT_TRUE(bar->Project(bar->PosX, bar->PosY + bar->Height * 1.2, bar->PosZ, x, y));
-    EXPECT_NE(PixelAt(x, y), kMagenta);
   }
+};
+
+TEST_F(NarrowBarTest, UnderFourPixelsAPlainBoxStandsWhole) {
+  ExpectStandingWhole(150, 0, 3, false);
+}
+
+TEST_F(NarrowBarTest, WithCornersRoundedUnderAPixelABevelledBarStandsWhole) {
+  // Its corners are drawn square, its top still bevelled.
+  ExpectStandingWhole(26, 4, 6, true);
 }
 
 TEST_F(DataElementDrawTest, RepaintsShowTheSameBarsAndAChangedBarAtOnce) {
