@@ -503,8 +503,14 @@ void CXAxisElement::GetSourceRange(CDataSource* source, double& minimum, double&
 
 namespace {
 
+// Whether two labels overlap, or stand side by side closer than the gap that keeps them apart as
+// words (a third of the text's height, at least two pixels): "p12p15p18" reads as one word.
+// Labels stacked like lines of text may touch.
 bool Overlap(const PixelRectangle& a, const PixelRectangle& b) {
-  return a.Left < b.Right && b.Left < a.Right && a.Bottom < b.Top && b.Bottom < a.Top;
+  const int height = std::min(std::abs(a.Top - a.Bottom), std::abs(b.Top - b.Bottom));
+  const int gap = std::max(2, height / 3);
+  return a.Left < b.Right + gap && b.Left < a.Right + gap && a.Bottom < b.Top &&
+         b.Bottom < a.Top;
 }
 
 // Indices into rects of every k-th label for the smallest k at which no label runs into the

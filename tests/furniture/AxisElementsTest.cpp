@@ -639,12 +639,16 @@ TEST_F(AxisSceneTest, NamesAndIdentity) {
 }
 
 // Label rectangles (y upward) of some width, no two overlapping.
+// The labels neither overlap nor touch side by side: at least two pixels lie between any two on
+// one line.
 void ExpectDisjoint(const std::vector<PixelRectangle>& drawn) {
+  constexpr int kGap = 2;
   for (size_t i = 0; i < drawn.size(); ++i) {
     EXPECT_GT(drawn[i].Right - drawn[i].Left, 2);
     for (size_t j = i + 1; j < drawn.size(); ++j) {
       const PixelRectangle &a = drawn[i], &b = drawn[j];
-      const bool overlap = a.Left < b.Right && b.Left < a.Right && a.Bottom < b.Top && b.Bottom < a.Top;
+      const bool overlap = a.Left < b.Right + kGap && b.Left < a.Right + kGap &&
+                           a.Bottom < b.Top && b.Bottom < a.Top;
       EXPECT_FALSE(overlap) << "labels " << i << " and " << j;
     }
   }
