@@ -17,7 +17,9 @@ enum class BarVertexPart : uint8_t {
 struct CBarMesh {
   // A bevelled shape (steps 0..100, cut down beyond) or, with plain, a square box whose walls
   // and top are one unit high. False (and an empty mesh) for a width that is no width.
-  bool Build(float width, float horizontalBevel, float verticalBevel, int steps, bool plain);
+  // cornerSteps: the steps of the cross-section's rounded corners, up to steps (negative: steps).
+  bool Build(float width, float horizontalBevel, float verticalBevel, int steps, bool plain,
+             int cornerSteps = -1);
   size_t VertexCount() const { return Part.size(); }
   // The same triangles with every vertex that differs only in normal or texture coordinates
   // merged (a plain box: 8 vertices instead of 24): what a pick pass draws in one flat colour.

@@ -46,6 +46,7 @@ struct BarProfile {
   float HorizontalBevel = 0.0f;
   float VerticalBevel = 0.0f;
   int Steps = 0;
+  int CornerSteps = 0;  // interior points of each corner arc
   std::vector<float> X, Z, NormalX, NormalZ;
   float TextureScale = 1.0f;
   std::vector<float> S;
@@ -62,23 +63,27 @@ struct BarProfile {
 
   // Interior points of a corner arc; the end points are the neighbouring straight edges' ends.
   void AddArc(float cx, float cz, float radius, float from, float to) {
-    for (int i = 1; i <= Steps; ++i) {
-      const float phi = from + static_cast<float>(i) * (to - from) / static_cast<float>(Steps + 1);
+    for (int i = 1; i <= CornerSteps; ++i) {
+      const float phi =
+          from + static_cast<float>(i) * (to - from) / static_cast<float>(CornerSteps + 1);
       const float c = std::cos(phi), s = std::sin(phi);
       Add(cx + radius * c, cz - radius * s, c, -s);
     }
   }
 
-  // Throws std::bad_alloc when the arrays cannot be had.
-  void Build(float width, float height, float horizontalBevel, float verticalBevel, int steps) {
+  // Throws std::bad_alloc when the arrays cannot be had. cornerSteps: the corner arcs' own number
+  // of steps, up to steps (negative: steps).
+  void Build(float width, float height, float horizontalBevel, float verticalBevel, int steps,
+             int cornerSteps = -1) {
     Steps = std::clamp(steps, 0, kMaxBarBevelSteps);
+    CornerSteps = cornerSteps < 0 ? Steps : std::min(cornerSteps, Steps);
     HorizontalBevel = Steps == 0 ? 0.0f : ClampFraction(horizontalBevel, 0.0f, 1.0f);
     VerticalBevel = Steps == 0 ? 0.0f : ClampFraction(verticalBevel, 0.0f, 1.0f);
     Width = width;
     Depth = width;
     Height = height;
 
-    const size_t count = 4 * static_cast<size_t>(Steps) + 9;
+    const size_t count = 4 * static_cast<size_t>(CornerSteps) + 9;
     for (std::vector<float>* a : {&X, &Z, &NormalX, &NormalZ, &S}) a->reserve(count);
 
     const float h = Width / 2.0f;
@@ -603,7 +608,7 @@ struct MeshWriter {
 }  // namespace
 
 bool CBarMesh::Build(float width, float horizontalBevel, float verticalBevel, int steps,
-                     bool plain) {
+                     bool plain, int cornerSteps) {
   *this = CBarMesh();
   Plain = plain;
   if (!(width > 0.0f) || !std::isfinite(width)) return false;
@@ -612,7 +617,7 @@ bool CBarMesh::Build(float width, float horizontalBevel, float verticalBevel, in
     if (plain)
       p.Build(width, 1.0f, 0.0f, 0.0f, 0);
     else
-      p.Build(width, 0.0f, horizontalBevel, verticalBevel, steps);
+      p.Build(width, 0.0f, horizontalBevel, verticalBevel, steps, cornerSteps);
   } catch (const std::bad_alloc&) {
     *this = CBarMesh();
     return false;

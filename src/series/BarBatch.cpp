@@ -15,11 +15,13 @@ constexpr size_t kMostMeshes = 256;
 }  // namespace
 
 const CBarMesh* CBarBatch::Mesh(float width, float horizontalBevel, float verticalBevel, int steps,
-                                bool plain) {
+                                bool plain, int cornerSteps) {
   if (plain) horizontalBevel = verticalBevel = 0.0f, steps = 0;
+  cornerSteps = cornerSteps < 0 ? steps : std::min(cornerSteps, steps);
   auto matches = [&](const MeshEntry& e) {
     return e.Width == width && e.HorizontalBevel == horizontalBevel &&
-           e.VerticalBevel == verticalBevel && e.Steps == steps && e.Plain == plain;
+           e.VerticalBevel == verticalBevel && e.Steps == steps && e.Plain == plain &&
+           e.CornerSteps == cornerSteps;
   };
   // Bars of one series come one after another and share the shape.
   if (LastMesh < Meshes.size() && matches(Meshes[LastMesh])) return Meshes[LastMesh].Shape.get();
@@ -29,8 +31,10 @@ const CBarMesh* CBarBatch::Mesh(float width, float horizontalBevel, float vertic
       return Meshes[i].Shape.get();
     }
   auto shape = std::make_unique<CBarMesh>();
-  if (!shape->Build(width, horizontalBevel, verticalBevel, steps, plain)) return nullptr;
-  Meshes.push_back({width, horizontalBevel, verticalBevel, steps, plain, std::move(shape), {}, {}});
+  if (!shape->Build(width, horizontalBevel, verticalBevel, steps, plain, cornerSteps))
+    return nullptr;
+  Meshes.push_back({width, horizontalBevel, verticalBevel, steps, plain, cornerSteps,
+                    std::move(shape), {}, {}});
   LastMesh = Meshes.size() - 1;
   return Meshes.back().Shape.get();
 }

@@ -33,9 +33,9 @@ struct BarInstance {
 class CBarBatch {
  public:
   // The shape shared by bars of these settings (made on first use, kept across passes); null for
-  // a width that is no width.
+  // a width that is no width. cornerSteps as CBarMesh::Build takes them.
   const CBarMesh* Mesh(float width, float horizontalBevel, float verticalBevel, int steps,
-                       bool plain);
+                       bool plain, int cornerSteps = -1);
 
   // A layout pass starts; bars are added in the order the layout places them. facesLitEvenly:
   // the lights shade every point of a flat face alike (directional lights, no local viewer), so
@@ -108,6 +108,7 @@ class CBarBatch {
     float Width, HorizontalBevel, VerticalBevel;
     int Steps;
     bool Plain;
+    int CornerSteps;
     std::unique_ptr<CBarMesh> Shape;
     std::unique_ptr<CBarMesh> Outline;  // made on the first pick pass
     std::unique_ptr<CBarMesh> Flat;     // made on first use; empty when the shape has none

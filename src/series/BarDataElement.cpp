@@ -28,8 +28,11 @@ constexpr int kMostBevelSteps = 100;
 constexpr double kPlainBarPixels = 4.0;
 // From this width on screen a bar shows every bevel step; narrower bars get fewer, down to one.
 constexpr double kFullBevelPixels = 40.0;
-// Corners rounded by less than this radius on screen are drawn square.
+// Corners rounded by less than this radius on screen are drawn square; rounder ones get the
+// fewest steps that keep them this close to their arc.
 constexpr double kRoundedCornerPixels = 1.0;
+constexpr double kCornerTolerancePixels = 0.25;
+constexpr double kQuarterTurnRadians = 1.5707963267948966;
 // "Transparent" on the texture page draws the bar half covering what lies behind it.
 constexpr float kTransparentAlpha = 0.5f;
 
@@ -221,13 +224,29 @@ int C3DBarDataElement::DrawnSteps(int steps) const {
   return std::clamp(static_cast<int>(wanted), 1, steps);
 }
 
-float C3DBarDataElement::DrawnCornerRadius() const {
+void C3DBarDataElement::DrawnCorners(float& radius, int& steps) const {
+  radius = BarCornerRadius;
+  steps = BuiltSteps;
   const CSeriesGroup* group = GetSeriesGroup();
-  if (group == nullptr) return BarCornerRadius;
-  // The cross-section's corner radius is that fraction of half the bar's width.
+  if (group == nullptr) return;
   const double pixels = std::fabs(Width * BarWidth) * group->PixelsPerSceneUnit();
-  const double radius = std::clamp(BarCornerRadius, 0.0f, 1.0f) * pixels / 2.0;
-  return std::isfinite(radius) && radius < kRoundedCornerPixels ? 0.0f : BarCornerRadius;
+  if (!std::isfinite(pixels) || pixels >= kFullBevelPixels) return;
+  // The cross-section's corner radius is that fraction of half the bar's width.
+  const double onScreen = std::clamp(BarCornerRadius, 0.0f, 1.0f) * pixels / 2.0;
+  if (onScreen < kRoundedCornerPixels) {
+    radius = 0.0f;
+    steps = 0;
+    return;
+  }
+  // An arc of n steps is n + 1 chords over a quarter turn; the farthest a chord lies from the
+  // arc is r (1 - cos(half the chord's angle)).
+  for (int n = 0; n < BuiltSteps; ++n) {
+    const double halfChord = kQuarterTurnRadians / (2.0 * (n + 1));
+    if (onScreen * (1.0 - std::cos(halfChord)) <= kCornerTolerancePixels) {
+      steps = n;
+      return;
+    }
+  }
 }
 
 void C3DBarDataElement::DrawElement(const PixelRectangle& parentPixelRect,
@@ -258,8 +277,11 @@ void C3DBarDataElement::DrawElement(const PixelRectangle& parentPixelRect,
 
 void C3DBarDataElement::AddToBatch(CBarBatch& batch, double width) {
   BarInstance bar;
-  bar.Mesh =
-      batch.Mesh(ShapeWidth(), DrawnCornerRadius(), EffectiveTopRadius(), BuiltSteps, BuiltPlain);
+  float cornerRadius = BarCornerRadius;
+  int cornerSteps = BuiltSteps;
+  DrawnCorners(cornerRadius, cornerSteps);
+  bar.Mesh = batch.Mesh(ShapeWidth(), cornerRadius, EffectiveTopRadius(), BuiltSteps, BuiltPlain,
+                        cornerSteps);
   if (bar.Mesh == nullptr) return;
   bar.X = PosX;
   bar.Y = PosY;

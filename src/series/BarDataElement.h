@@ -66,9 +66,11 @@ class C3DBarDataElement : public CDataElement {
   // The bevel steps worth drawing at the bar's width on screen: all from kFullBevelPixels wide,
   // fewer below.
   int DrawnSteps(int steps) const;
-  // The rounding of the cross-section's corners worth drawing: none when its radius on screen
-  // is under a pixel (the corners then cost a dozen sliver triangles that cover nothing new).
-  float DrawnCornerRadius() const;
+  // The rounding of the cross-section's corners worth drawing below kFullBevelPixels: none when
+  // its radius on screen is under a pixel (the corners then cost a dozen sliver triangles that
+  // cover nothing new), else the fewest of the bevel's steps that keep each corner within a
+  // quarter of a pixel of its arc.
+  void DrawnCorners(float& radius, int& steps) const;
   // The shape's width in its own units (series a little narrower each, so that bars of
   // neighbouring series never share a face).
   float ShapeWidth() const;

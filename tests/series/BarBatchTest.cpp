@@ -105,6 +105,46 @@ TEST_F(BarBatchTest, LitPlainBoxesLookTheSameFlatShaded) {
   }
 }
 
+TEST_F(BarBatchTest, FewerCornerStepsKeepTheBarClosedAndItsOutline) {
+  // A bevelled bar 15 pixels wide whose corners (2 pixels round) are drawn with one step instead
+  // of five covers what the full shape covers, give or take pixels along its edges, from every
+  // side.
+  CBarBatch batch;
+  const auto coverage = [&](int cornerSteps, float x, float y) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glRotatef(x, 1, 0, 0);
+    glRotatef(y, 0, 1, 0);
+    batch.Begin(false);
+    BarInstance bar;
+    bar.Mesh = batch.Mesh(1.0f, 0.3f, 0.5f, 5, false, cornerSteps);
+    EXPECT_NE(bar.Mesh, nullptr);
+    bar.Scale = 0.3;
+    bar.Value = 1.0;
+    bar.BuiltHeight = 1.0f / 0.3f;
+    bar.SideHeight = bar.BuiltHeight - bar.Mesh->CapHeight;
+    batch.Add(bar);
+    batch.Draw(false);
+    std::vector<uint8_t> covered;
+    const std::vector<uint8_t> rgb = Picture();
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) covered.push_back(rgb[i] != 0);
+    return covered;
+  };
+  for (const auto& [x, y] : {std::pair{30.0f, 40.0f}, {-40.0f, 20.0f}, {90.0f, 0.0f},
+                             {-90.0f, 0.0f}, {0.0f, 45.0f}}) {
+    SCOPED_TRACE(testing::Message() << x << ", " << y);
+    const std::vector<uint8_t> full = coverage(5, x, y);
+    const std::vector<uint8_t> fewer = coverage(1, x, y);
+    int area = 0, differing = 0;
+    for (size_t i = 0; i < full.size(); ++i) {
+      area += full[i];
+      differing += full[i] != fewer[i];
+    }
+    EXPECT_GT(area, 200);
+    EXPECT_LT(differing, area / 50);
+  }
+}
+
 TEST_F(BarBatchTest, OnlyLightsFromAFarDirectionShadeFacesEvenly) {
   DirectionalLight();
   EXPECT_TRUE(CBarBatch::FacesLitEvenly());
