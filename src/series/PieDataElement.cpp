@@ -203,11 +203,13 @@ int C3DPieDataElement::Draw(CGLRenderer* renderer) {
   const float alpha = FillAlpha();
   if (!picking) glColor4f(FillColor1[0], FillColor1[1], FillColor1[2], alpha);
   // An opaque slice shows only the faces turned towards the eye (a transparent one shows its far
-  // side through its near one); drawn stretched upside down, its faces wind the other way.
+  // side through its near one); stretched upside down (a sphere's slice is not stretched), its
+  // faces wind the other way.
+  const bool sphere = group->IsKindOf(kClassSpherePieSeriesGroup);
   glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
   if (alpha >= 1.0f) {
     glEnable(GL_CULL_FACE);
-    glCullFace(Height / thickness < 0.0f ? GL_FRONT : GL_BACK);
+    glCullFace(!sphere && Height / thickness < 0.0f ? GL_FRONT : GL_BACK);
   }
   if (GeometryBuilt && thickness != 0.0f && !picking &&
       (FillStyle != kFillSingleColor || alpha < 1.0f)) {
@@ -217,12 +219,11 @@ int C3DPieDataElement::Draw(CGLRenderer* renderer) {
     renderer->DrawShadedPieSlice(radius, thickness - 2.0f * radius * bevel, bevel,
                                  std::clamp(steps, 0, kMostBevelSteps), SliceArcPoints(arcPoints),
                                  EndAngle - StartAngle, TextureId, TextureId, Height / thickness,
-                                 PosX, PosY, PosZ, group->IsKindOf(kClassSpherePieSeriesGroup),
-                                 shade);
+                                 PosX, PosY, PosZ, sphere, shade);
   } else if (GeometryBuilt && thickness != 0.0f) {
     renderer->DrawPieSlice(SliceListA, SliceListB, TextureId, TextureId, Height / thickness, PosX,
                            PosY, PosZ, picking, FillColor1[0], FillColor1[1], FillColor1[2],
-                           group->IsKindOf(kClassSpherePieSeriesGroup));
+                           sphere);
   }
   glPopAttrib();
   glPopMatrix();
