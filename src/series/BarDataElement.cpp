@@ -230,7 +230,8 @@ void C3DBarDataElement::DrawnCorners(float& radius, int& steps) const {
   const CSeriesGroup* group = GetSeriesGroup();
   if (group == nullptr) return;
   const double pixels = std::fabs(Width * BarWidth) * group->PixelsPerSceneUnit();
-  if (!std::isfinite(pixels) || pixels >= kFullBevelPixels) return;
+  // No size on screen known (nothing laid out yet): the full shape, as DrawnSteps gives it.
+  if (!std::isfinite(pixels) || pixels <= 0.0 || pixels >= kFullBevelPixels) return;
   // The cross-section's corner radius is that fraction of half the bar's width.
   const double onScreen = std::clamp(BarCornerRadius, 0.0f, 1.0f) * pixels / 2.0;
   if (onScreen < kRoundedCornerPixels) {
