@@ -87,7 +87,7 @@ const CBarMesh* CBarBatch::OutlineOf(const CBarMesh* shape) {
 }
 
 const CBarMesh* CBarBatch::FlatOf(const CBarMesh* shape) {
-  MeshEntry* entry = shape->Plain ? EntryOf(shape) : nullptr;
+  MeshEntry* entry = EntryOf(shape);
   if (entry == nullptr) return shape;
   if (!entry->Flat) {
     entry->Flat = std::make_unique<CBarMesh>();

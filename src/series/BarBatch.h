@@ -116,7 +116,7 @@ class CBarBatch {
   // The entry of one of this batch's shapes; null for another shape.
   MeshEntry* EntryOf(const CBarMesh* shape);
   const CBarMesh* OutlineOf(const CBarMesh* shape);
-  // The flat-shaded form of a plain box (the shape itself for other shapes).
+  // The flat-shaded form of a plain box (the shape itself for a shape that has none).
   const CBarMesh* FlatOf(const CBarMesh* shape);
   std::vector<MeshEntry> Meshes;
   size_t LastMesh = 0;

@@ -207,19 +207,23 @@ void C3DBarDataElement::BuildGeometry() {
   GeometryBuilt = 1;
 }
 
-bool C3DBarDataElement::DrawnTiny() const {
+double C3DBarDataElement::PixelWidth() const {
   const CSeriesGroup* group = GetSeriesGroup();
-  if (group == nullptr) return false;
+  if (group == nullptr) return 0.0;
   // The lists are built BarWidth wide and drawn scaled by Width.
   const double pixels = std::fabs(Width * BarWidth) * group->PixelsPerSceneUnit();
-  return std::isfinite(pixels) && pixels > 0.0 && pixels < kPlainBarPixels;
+  return std::isfinite(pixels) ? pixels : 0.0;
+}
+
+bool C3DBarDataElement::DrawnTiny() const {
+  const double pixels = PixelWidth();
+  return pixels > 0.0 && pixels < kPlainBarPixels;
 }
 
 int C3DBarDataElement::DrawnSteps(int steps) const {
-  const CSeriesGroup* group = GetSeriesGroup();
-  if (group == nullptr || steps <= 1) return steps;
-  const double pixels = std::fabs(Width * BarWidth) * group->PixelsPerSceneUnit();
-  if (!std::isfinite(pixels) || pixels <= 0.0 || pixels >= kFullBevelPixels) return steps;
+  if (steps <= 1) return steps;
+  const double pixels = PixelWidth();
+  if (pixels <= 0.0 || pixels >= kFullBevelPixels) return steps;
   const double wanted = std::ceil(static_cast<double>(steps) * pixels / kFullBevelPixels);
   return std::clamp(static_cast<int>(wanted), 1, steps);
 }
@@ -227,11 +231,9 @@ int C3DBarDataElement::DrawnSteps(int steps) const {
 void C3DBarDataElement::DrawnCorners(float& radius, int& steps) const {
   radius = BarCornerRadius;
   steps = BuiltSteps;
-  const CSeriesGroup* group = GetSeriesGroup();
-  if (group == nullptr) return;
-  const double pixels = std::fabs(Width * BarWidth) * group->PixelsPerSceneUnit();
+  const double pixels = PixelWidth();
   // No size on screen known (nothing laid out yet): the full shape, as DrawnSteps gives it.
-  if (!std::isfinite(pixels) || pixels <= 0.0 || pixels >= kFullBevelPixels) return;
+  if (pixels <= 0.0 || pixels >= kFullBevelPixels) return;
   // The cross-section's corner radius is that fraction of half the bar's width.
   const double onScreen = std::clamp(BarCornerRadius, 0.0f, 1.0f) * pixels / 2.0;
   if (onScreen < kRoundedCornerPixels) {

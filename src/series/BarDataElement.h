@@ -61,6 +61,8 @@ class C3DBarDataElement : public CDataElement {
 
  private:
   void DeleteLists();
+  // The bar's width on screen in pixels; 0 when it is not known (no group, nothing laid out).
+  double PixelWidth() const;
   // Whether the bar is drawn so small that its rounding cannot be seen (during a layout).
   bool DrawnTiny() const;
   // The bevel steps worth drawing at the bar's width on screen: all from kFullBevelPixels wide,
