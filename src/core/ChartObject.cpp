@@ -154,13 +154,17 @@ void CChartNode::EnablePages() {}
 
 void CChartNode::RecreateResources() {}
 
-void CChartNode::PlaceInParent(const PixelRectangle& parent) {
+void CChartNode::PlaceInParent(const PixelRectangle& parent) { PixelRect = PlacementIn(parent); }
+
+PixelRectangle CChartNode::PlacementIn(const PixelRectangle& parent) const {
   const int64_t width = static_cast<int64_t>(parent.Right) - parent.Left;
   const int64_t height = static_cast<int64_t>(parent.Bottom) - parent.Top;
-  PixelRect.Left = OffsetBy(parent.Left, width, RelRect.RelLeft);
-  PixelRect.Right = OffsetBy(parent.Left, width, RelRect.RelRight);
-  PixelRect.Top = OffsetBy(parent.Top, height, RelRect.RelTop);
-  PixelRect.Bottom = OffsetBy(parent.Top, height, RelRect.RelBottom);
+  PixelRectangle placed;
+  placed.Left = OffsetBy(parent.Left, width, RelRect.RelLeft);
+  placed.Right = OffsetBy(parent.Left, width, RelRect.RelRight);
+  placed.Top = OffsetBy(parent.Top, height, RelRect.RelTop);
+  placed.Bottom = OffsetBy(parent.Top, height, RelRect.RelBottom);
+  return placed;
 }
 
 void CChartNode::PlaceInParentScene(const SceneRectangle& parent) {

@@ -103,6 +103,8 @@ class CChartNode : public CChartObject {
   virtual void RecreateResources();
 
   void PlaceInParent(const PixelRectangle& parentPixelRect);
+  // The pixel rectangle PlaceInParent gives in that parent rectangle.
+  PixelRectangle PlacementIn(const PixelRectangle& parentPixelRect) const;
   void PlaceInParentScene(const SceneRectangle& parentSceneRect);
   // Converts a new pixel rectangle back to fractions through the current pixel/fraction mapping;
   // a current rectangle of zero width or height has none, and the fractions are kept.

@@ -156,9 +156,11 @@ void CLegendElement::LayOut() {
   PixelRectangle box = PixelRect;
   int rows = 0, total = 0;
   CountEntries(rows, total);
-  if (AutoSize == 0 && rows > 0 && Font.Height > 0) {
+  const bool fitsRows = AutoSize == 0 && rows > 0 && Font.Height > 0;
+  double need = 0.0;
+  if (fitsRows) {
     const double h = PointsToPixels(Font.Height);
-    const double need = h * (rows * 1.5 + 0.5);
+    need = h * (rows * 1.5 + 0.5);
     const int64_t currentHeight = int64_t{box.Bottom} - box.Top;
     if (currentHeight > 0) {
       const double ratio = need / static_cast<double>(currentHeight);
@@ -172,33 +174,8 @@ void CLegendElement::LayOut() {
         }
       }
     }
-    const std::vector<std::string> names = VisibleNames();
-    std::vector<const char*> texts;
-    texts.reserve(names.size());
-    for (const std::string& name : names) texts.push_back(name.c_str());
-    const int widest = WidestText(texts.data(), static_cast<int>(texts.size()));
-    int w = 0;
-    if (widest >= 0) {
-      int cy = 0;
-      MeasureText(texts[widest], w, cy);
-    }
-    int32_t span = 0;
-    if (TruncToInt(1.5 * need / rows, span)) {
-      // In 64 bits: a box at the int limits (a damaged template) must not overflow.
-      const int64_t right = int64_t{span} + box.Left + w;
-      if (right >= INT32_MIN && right <= INT32_MAX && std::llabs(right - box.Right) > 1 &&
-          box.Bottom > box.Top)
-        box.Right = static_cast<int32_t>(right);
-    }
   }
 
-  DrawnRel = RelRect;
-  HasDrawnRel = false;
-  if (Parent == nullptr || Parent == this) {
-    PixelRect = box;
-    return;
-  }
-  const PixelRectangle parent = Parent->GetPixelRect();
   // Pushed back inside (low, high) = (top, bottom) or (left, right); a box larger than the parent
   // is cut at the far edge.
   auto keep = [](int64_t& low, int64_t& high, int64_t min, int64_t max) {
@@ -211,13 +188,52 @@ void CLegendElement::LayOut() {
       high = max;
     }
   };
+  const bool inParent = Parent != nullptr && Parent != this;
+  const PixelRectangle parent = inParent ? Parent->GetPixelRect() : PixelRectangle{};
   int64_t edges[4] = {box.Left, box.Top, box.Right, box.Bottom};
-  keep(edges[1], edges[3], parent.Top, parent.Bottom);
-  if (RelRect.RelLeft < 1.001 && RelRect.RelRight > -0.001)
-    keep(edges[0], edges[2], parent.Left, parent.Right);
+  if (inParent) {
+    int64_t top = parent.Top, bottom = parent.Bottom;
+    KeepClearOfTitle(box, parent, top, bottom);
+    keep(edges[1], edges[3], top, bottom);
+  }
+
+  if (fitsRows) {
+    const std::vector<std::string> names = VisibleNames();
+    std::vector<const char*> texts;
+    texts.reserve(names.size());
+    for (const std::string& name : names) texts.push_back(name.c_str());
+    const int widest = WidestText(texts.data(), static_cast<int>(texts.size()));
+    // Rows cut shorter than the font draw their names smaller, so that names never overlap.
+    const double rowPixels = static_cast<double>(edges[3] - edges[1]) / (rows * 1.5 + 0.5);
+    FitNamesToRows(rowPixels, widest >= 0 ? texts[widest] : nullptr);
+    int w = 0;
+    if (widest >= 0) {
+      int cy = 0;
+      MeasureText(texts[widest], w, cy);
+    }
+    int32_t span = 0;
+    if (TruncToInt(1.5 * need / rows, span)) {
+      // In 64 bits: a box at the int limits (a damaged template) must not overflow.
+      const int64_t right = int64_t{span} + box.Left + w;
+      if (right >= INT32_MIN && right <= INT32_MAX && std::llabs(right - box.Right) > 1 &&
+          box.Bottom > box.Top)
+        edges[2] = right;
+    }
+  } else {
+    LimitDrawnHeight(0);
+  }
+
+  DrawnRel = RelRect;
+  HasDrawnRel = false;
   auto pixel = [](int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
   };
+  if (!inParent) {
+    PixelRect = {pixel(edges[0]), pixel(edges[1]), pixel(edges[2]), pixel(edges[3])};
+    return;
+  }
+  if (RelRect.RelLeft < 1.001 && RelRect.RelRight > -0.001)
+    keep(edges[0], edges[2], parent.Left, parent.Right);
   PixelRect = {pixel(edges[0]), pixel(edges[1]), pixel(edges[2]), pixel(edges[3])};
 
   const double width = static_cast<double>(parent.Right) - parent.Left;
@@ -234,6 +250,63 @@ void CLegendElement::LayOut() {
   RelRect = DrawnRel;
   PlaceInParentScene(Parent->GetSceneRect());
   RelRect = stored;
+}
+
+void CLegendElement::KeepClearOfTitle(const PixelRectangle& box, const PixelRectangle& parent,
+                                      int64_t& top, int64_t& bottom) {
+  CChartObject* found = nullptr;
+  if (Chart == nullptr || !FindInChart(kClassTitleElement, 0, found) || found == nullptr ||
+      !found->IsKindOf(kClassTitleElement))
+    return;
+  auto* title = static_cast<CChartNode*>(found);
+  if (title->Parent != Parent) return;
+  // Where the title is at this size of the window, whether or not it was placed yet.
+  const PixelRectangle placed = title->PlacementIn(parent);
+  const int64_t titleLeft = std::min(placed.Left, placed.Right);
+  const int64_t titleRight = std::max(placed.Left, placed.Right);
+  const int64_t titleTop = std::min(placed.Top, placed.Bottom);
+  const int64_t titleBottom = std::max(placed.Top, placed.Bottom);
+  const int64_t boxLeft = std::min(box.Left, box.Right);
+  const int64_t boxRight = std::max(box.Left, box.Right);
+  if (titleRight <= boxLeft || boxRight <= titleLeft || titleBottom <= titleTop) return;
+  // The legend keeps to the side of the title that its middle is on.
+  if (titleTop + titleBottom <= int64_t{box.Top} + box.Bottom) {
+    if (titleBottom < bottom) top = std::max(top, titleBottom);
+  } else if (titleTop > top) {
+    bottom = std::min(bottom, titleTop);
+  }
+}
+
+void CLegendElement::FitNamesToRows(double rowPixels, const char* widest) {
+  const NamesFit key{rowPixels, Font, PointsToPixels(Font.Height), widest ? widest : "", true};
+  if (LastNamesFit == key) {
+    LimitDrawnHeight(LastNamesFit.Points);
+    return;
+  }
+  // Measured at the font's own height first; then the largest height whose names fit the row
+  // (measuring makes a font for each height tried, so the answer is kept).
+  LimitDrawnHeight(0);
+  int32_t points = 0;
+  int cx = 0, cy = 0;
+  if (widest != nullptr && Font.Height > 2) {
+    MeasureText(widest, cx, cy);
+    if (cy > rowPixels) {
+      int32_t lo = 2, hi = Font.Height;
+      while (hi > lo + 1) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        LimitDrawnHeight(mid);
+        MeasureText(widest, cx, cy);
+        if (cy <= rowPixels)
+          lo = mid;
+        else
+          hi = mid;
+      }
+      points = lo;
+    }
+  }
+  LimitDrawnHeight(points);
+  LastNamesFit = key;
+  LastNamesFit.Points = points;
 }
 
 // --- drawing -----------------------------------------------------------------------------------

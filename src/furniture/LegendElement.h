@@ -62,6 +62,28 @@ class CLegendElement : public CStringElement {
 
  private:
   std::vector<ISeriesView*> LegendGroups() const;
+  // Narrows (top, bottom), the pixel rows the box may take in the parent, to the side of the
+  // title's box that the box's middle is on, when the two share columns: grown for many rows,
+  // the legend would otherwise run into the title.
+  void KeepClearOfTitle(const PixelRectangle& box, const PixelRectangle& parent, int64_t& top,
+                        int64_t& bottom);
+  // Draws the names at the largest height up to the font's at which the widest fits a row of
+  // rowPixels (the font's own when it fits).
+  void FitNamesToRows(double rowPixels, const char* widest);
+
+  // What the last FitNamesToRows was asked, and the height it chose (0: the font's own).
+  struct NamesFit {
+    double RowPixels = 0.0;
+    LogFont Font{};
+    int FontPixels = 0;
+    std::string Widest;
+    bool Valid = false;
+    int32_t Points = 0;
+    bool operator==(const NamesFit& other) const {
+      return Valid && other.Valid && RowPixels == other.RowPixels && Font == other.Font &&
+             FontPixels == other.FontPixels && Widest == other.Widest;
+    }
+  } LastNamesFit;
 
   RelativeRectangle DrawnRel;
   bool HasDrawnRel = false;  // DrawnRel measured in a parent with an area since the last load

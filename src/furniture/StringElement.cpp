@@ -170,6 +170,16 @@ void CStringElement::SetFontHeight(int32_t points) {
   }
 }
 
+void CStringElement::LimitDrawnHeight(int32_t points) {
+  const int32_t before = DrawnFontHeight();
+  DrawnHeightLimit = std::max<int32_t>(points, 0);
+  if (DrawnFontHeight() != before) ClearBuiltChars();
+}
+
+int32_t CStringElement::DrawnFontHeight() const {
+  return DrawnHeightLimit > 0 && DrawnHeightLimit < Font.Height ? DrawnHeightLimit : Font.Height;
+}
+
 int CStringElement::PointsToPixels(int32_t points) const {
   IChartWindow* window = GetWindow();
   if (window == nullptr) return MulDiv(points, kDefaultDotsPerInch, 72);
@@ -182,7 +192,7 @@ int CStringElement::PointsToPixels(int32_t points) const {
 
 LogFont CStringElement::PixelRequest() const {
   LogFont request = Font;
-  request.Height = std::clamp(PointsToPixels(Font.Height), -kMaxPixelHeight, kMaxPixelHeight);
+  request.Height = std::clamp(PointsToPixels(DrawnFontHeight()), -kMaxPixelHeight, kMaxPixelHeight);
   return request;
 }
 
@@ -288,7 +298,7 @@ void CStringElement::EnsureGlyphLists(const char* text) {
     return;
   }
   LogFont request = Font;
-  request.Height = std::clamp(PointsToPixels(Font.Height), -kMaxPixelHeight, kMaxPixelHeight);
+  request.Height = std::clamp(PointsToPixels(DrawnFontHeight()), -kMaxPixelHeight, kMaxPixelHeight);
   renderer->BuildFontBitmaps(
       FontRasterizer(), request, DrawingDotsPerInch(window), static_cast<GLuint>(ListBase),
       reinterpret_cast<const unsigned char*>(collected.data()), static_cast<int>(collected.size()));
@@ -487,7 +497,7 @@ bool CStringElement::WalkVertical(CGLRenderer* scene, double x, double y, double
   if (!font) return false;
   const TextMetrics metrics = font->Metrics();
   const int pixelHeight =
-      std::clamp(PointsToPixels(Font.Height), -kMaxPixelHeight, kMaxPixelHeight);
+      std::clamp(PointsToPixels(DrawnFontHeight()), -kMaxPixelHeight, kMaxPixelHeight);
 
   int wx = 0, wy = 0;
   double wz = 0.0;

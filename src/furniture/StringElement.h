@@ -50,6 +50,11 @@ class CStringElement : public CElement {
   const LogFont& GetFont() const { return Font; }
   void SetFontHeight(int32_t points);
   int32_t GetFontHeight() const { return Font.Height; }
+  // A smaller height (points) to draw the text at, for a box that cannot give the text the room
+  // its font asks for; 0 draws at the font's own. The font keeps its height.
+  void LimitDrawnHeight(int32_t points);
+  // The height the text is drawn and measured at: the font's, or the limit when that is smaller.
+  int32_t DrawnFontHeight() const;
   // Point height to pixels of the device drawn into (see the .cpp for which device).
   int PointsToPixels(int32_t points) const;
 
@@ -173,6 +178,7 @@ class CStringElement : public CElement {
                     int& endX, int& endY);
 
   std::string BuiltChars;
+  int32_t DrawnHeightLimit = 0;
   // The glyphs of the current font; tried once per font (a font too large for any texture is
   // drawn as bitmaps).
   std::shared_ptr<const CGlyphAtlas> Atlas;  // shared with the window's text of the same font

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chart/Chart.h"
@@ -39,11 +40,13 @@ class TextChartTest : public ::testing::Test {
     auto* source = new CDataSource();
     source->SetSourceId(1);
     source->SetTitle("Quarterly Sales");
-    source->CreateLabels(3, 2);
+    const int count = SeriesCount();
+    source->CreateLabels(count, 2);
     const char* names[] = {"North", "South", "East"};
-    for (int s = 0; s < 3; ++s) {
+    for (int s = 0; s < count; ++s) {
       ASSERT_EQ(source->AddSeries(4), 0);
-      source->SetLabel(names[s], s, 2);
+      const std::string name = s < 3 ? names[s] : "Series " + std::to_string(s);
+      source->SetLabel(name.c_str(), s, 2);
     }
     ASSERT_TRUE(Window->AddDataSource(source));
     auto* group = new CSeriesGroup(kClassSeriesGroup, kWholeParent, Chart, Chart);
@@ -73,6 +76,7 @@ class TextChartTest : public ::testing::Test {
   }
 
   virtual int32_t Style() const { return kStyleArea | kStyleTitle | kStyleLegend; }
+  virtual int SeriesCount() const { return 3; }
   virtual RelativeRectangle Placement() const { return kWholeParent; }
 
   // Magenta title pixels (white blended with magenta by the glyphs' coverage) inside the client
@@ -149,6 +153,12 @@ class PieTextChartTest : public TextChartTest {
   int32_t Style() const override { return TextChartTest::Style() | kStylePie; }
 };
 
+// More series than the legend's rows have room for at its font.
+class ManySeriesTextChartTest : public TextChartTest {
+ protected:
+  int SeriesCount() const override { return 20; }
+};
+
 // The chart's left half lies left of the window.
 class HalfOutsideTextChartTest : public TextChartTest {
  protected:
@@ -207,4 +217,43 @@ TEST_F(TextChartTest, AddNotesShowsANewNote) {
   int all = 0;
   EXPECT_GT(Count(Rgb{255, 255, 0}, note->GetPixelRect(), &all), 100);
   EXPECT_EQ(Count(Rgb{255, 255, 0}, note->GetPixelRect()), all);
+}
+
+TEST_F(ManySeriesTextChartTest, TheLegendKeepsClearOfTheTitleAndItsNamesApart) {
+  auto* title = Find<CTitleElement>(kClassTitleElement);
+  auto* legend = Find<CLegendElement>(kClassLegendElement);
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(legend, nullptr);
+  legend->SetTextColor(0.0f, 1.0f, 1.0f);
+  Draw();
+  Draw();
+  // Twenty rows of a 16-point font want 21 x 30.5 pixels, twice the window's height.
+  const PixelRectangle box = legend->GetPixelRect();
+  const PixelRectangle titleBox = title->GetPixelRect();
+  EXPECT_GE(box.Top, titleBox.Bottom) << "the legend runs into the title";
+  EXPECT_EQ(box.Bottom, kHeight);
+  int all = 0;
+  EXPECT_EQ(Count(Rgb{0, 255, 255}, box, &all), all);
+  EXPECT_EQ(Count(Rgb{0, 255, 255}, titleBox), 0);
+
+  // Each name is a band of rows with some ink (cyan, or white tinted cyan by coverage), two blank
+  // rows at least from the next (a single blank row may part an i from its dot): the names
+  // shrank to their rows.
+  std::vector<uint8_t> rgb;
+  Surface->ReadPixels(0, 0, kWidth, kHeight, rgb);
+  int bands = 0;
+  int blank = 2;
+  for (int clientY = box.Top; clientY < box.Bottom; ++clientY) {
+    const int y = kHeight - 1 - clientY;
+    bool ink = false;
+    for (int x = std::max(box.Left, 0); x < std::min(box.Right, kWidth) && !ink; ++x) {
+      const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
+      ink = rgb[i] < 224 && rgb[i + 1] > 200 && rgb[i + 2] > 200;
+    }
+    if (ink && blank >= 2) ++bands;
+    blank = ink ? 0 : blank + 1;
+  }
+  EXPECT_EQ(bands, 20);
+  // The font the person chose stays as it is.
+  EXPECT_EQ(legend->GetFontHeight(), 16);
 }
