@@ -13,6 +13,7 @@
 #include "base/Errors.h"
 #include "core/ChartContext.h"
 #include "core/ClassIds.h"
+#include "core/ElementGroup.h"
 #include "model/DataSource.h"
 #include "furniture/AxisTicks.h"
 #include "furniture/StringElement.h"
@@ -306,6 +307,7 @@ void CAxisElement::BindTexture(CGLRenderer* renderer) {
 }
 
 int CAxisElement::Draw(CGLRenderer* renderer) {
+  DrawnLabels.clear();
   AutoRange();
   std::unique_ptr<Point3[]> ticks;
   int count = 0;
@@ -536,8 +538,23 @@ std::vector<size_t> ThinLabels(const std::vector<PixelRectangle>& rects) {
 
 }  // namespace
 
+std::vector<PixelRectangle> CAxisElement::LabelsDrawnBefore() const {
+  std::vector<PixelRectangle> rects;
+  if (Parent == nullptr || !Parent->IsKindOf(kClassElementGroup)) return rects;
+  const auto* group = static_cast<const CElementGroup*>(Parent);
+  for (PointerListNode* node = group->Elements.GetHead(); node != nullptr; node = node->Next) {
+    const auto* item = static_cast<const CChartObject*>(node->Item);
+    if (item == this) break;
+    if (item == nullptr || !item->IsKindOf(kClassAxisElement)) continue;
+    const auto& drawn = static_cast<const CAxisElement*>(item)->DrawnLabelRects();
+    rects.insert(rects.end(), drawn.begin(), drawn.end());
+  }
+  return rects;
+}
+
 void CAxisElement::DrawThinnedLabels(CGLRenderer* scene, const std::vector<ValueLabel>& labels) {
   DrawnLabels.clear();
+  const std::vector<PixelRectangle> before = LabelsDrawnBefore();
   struct Placed {
     const ValueLabel* Label;
     Point3 Point;
@@ -554,6 +571,10 @@ void CAxisElement::DrawThinnedLabels(CGLRenderer* scene, const std::vector<Value
     if (!LabelElement->TextWindowRect(scene, label.Text.c_str(), point.GetX(), point.GetY(),
                                       point.GetZ(), rect))
       rect = PixelRectangle{};
+    // A label that would run into one of another axis (where the axes meet) is left out.
+    if (std::any_of(before.begin(), before.end(),
+                    [&rect](const PixelRectangle& other) { return Overlap(other, rect); }))
+      continue;
     placed.push_back({&label, point});
     rects.push_back(rect);
   }
@@ -676,6 +697,9 @@ void CYAxisElement::DrawLabels(CGLRenderer* scene) {
     char text[kTextCapacity];
     FormatTickLabel(label.Shown, LabelDecimals, text, sizeof text);
     LabelElement->DrawTextAt(scene, text, point.GetX(), point.GetY(), point.GetZ());
+    PixelRectangle rect;
+    if (LabelElement->TextWindowRect(scene, text, point.GetX(), point.GetY(), point.GetZ(), rect))
+      DrawnLabels.push_back(rect);
   }
 }
 

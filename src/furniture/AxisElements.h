@@ -137,11 +137,16 @@ class CAxisElement : public C3DAreaElement {
     std::string Text;
     double Value = 0.0;
   };
+  // Labels that would run into a label of an axis drawn before this one in its group (this
+  // pass) are left out first.
   void DrawThinnedLabels(CGLRenderer* scene, const std::vector<ValueLabel>& labels);
   std::vector<PixelRectangle> DrawnLabels;
+  // The labels the axes before this one in its group drew in this pass.
+  std::vector<PixelRectangle> LabelsDrawnBefore() const;
 
  public:
-  // Window rectangles (y upward, Top above Bottom) of the labels the last drawing wrote.
+  // Window rectangles (y upward, Top above Bottom) of the labels the last drawing wrote (the value
+  // axis's labels too, which are not thinned).
   const std::vector<PixelRectangle>& DrawnLabelRects() const { return DrawnLabels; }
 
  protected:
