@@ -1,7 +1,8 @@
 // The chart's legend: one row per visible series (colour or texture swatch, series name). Unless
-// its font fits itself to the box, the box follows the rows and the widest name. That fitting
-// depends on the window's size, so it is drawn only: the stored fractions change only when the
-// person moves or sizes the legend.
+// its font fits itself to the box, the box follows the rows and the widest name; rows that the
+// window cannot hold at the font keep clear of the title and draw their names smaller (the font
+// keeps its height). That fitting depends on the window's size, so it is drawn only: the stored
+// fractions change only when the person moves or sizes the legend.
 #pragma once
 
 #include <cstddef>
@@ -49,8 +50,9 @@ class CLegendElement : public CStringElement {
   static std::vector<int> EntriesOf(ISeriesView* group);
   // Names of the entries that have points, in walk order, at most rows of them.
   std::vector<std::string> VisibleNames() const;
-  // Sizes the box to its rows and widest name (font not fitted) and keeps it inside the parent:
-  // the pixel and scene rectangles from the placement of RelRect, which stays as it is.
+  // Sizes the box to its rows and widest name (font not fitted) and keeps it inside the parent,
+  // clear of the title; names draw at the height their rows allow: the pixel and scene
+  // rectangles from the placement of RelRect, which stays as it is.
   void LayOut();
 
   void SetHidden(int32_t hidden) { Hidden = hidden; }
