@@ -193,7 +193,8 @@ void CLegendElement::LayOut() {
   int64_t edges[4] = {box.Left, box.Top, box.Right, box.Bottom};
   if (inParent) {
     int64_t top = parent.Top, bottom = parent.Bottom;
-    KeepClearOfTitle(box, parent, top, bottom);
+    // A box the person sizes (the font fits itself to it) stays where it is put.
+    if (fitsRows) KeepClearOfTitle(box, parent, top, bottom);
     keep(edges[1], edges[3], top, bottom);
   }
 

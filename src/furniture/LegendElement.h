@@ -50,9 +50,9 @@ class CLegendElement : public CStringElement {
   static std::vector<int> EntriesOf(ISeriesView* group);
   // Names of the entries that have points, in walk order, at most rows of them.
   std::vector<std::string> VisibleNames() const;
-  // Sizes the box to its rows and widest name (font not fitted) and keeps it inside the parent,
-  // clear of the title; names draw at the height their rows allow: the pixel and scene
-  // rectangles from the placement of RelRect, which stays as it is.
+  // Sizes the box to its rows and widest name (font not fitted), clear of the title, and keeps it
+  // inside the parent; names draw at the height their rows allow: the pixel and scene rectangles
+  // from the placement of RelRect, which stays as it is.
   void LayOut();
 
   void SetHidden(int32_t hidden) { Hidden = hidden; }

@@ -257,3 +257,16 @@ TEST_F(ManySeriesTextChartTest, TheLegendKeepsClearOfTheTitleAndItsNamesApart) {
   // The font the person chose stays as it is.
   EXPECT_EQ(legend->GetFontHeight(), 16);
 }
+
+TEST_F(ManySeriesTextChartTest, ALegendWhoseFontFitsItsBoxStaysWherePut) {
+  auto* title = Find<CTitleElement>(kClassTitleElement);
+  auto* legend = Find<CLegendElement>(kClassLegendElement);
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(legend, nullptr);
+  legend->SetAutoSize(1);
+  // Sized by the person from the top of the window, across the title's right end.
+  legend->RelRect = RelativeRectangle{0.7, 0.95, 0.9, 0.0};
+  Draw();
+  EXPECT_EQ(legend->GetPixelRect().Top, 0);
+  EXPECT_LT(legend->GetPixelRect().Left, title->GetPixelRect().Right);
+}
