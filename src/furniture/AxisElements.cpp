@@ -25,6 +25,16 @@
 
 namespace {
 
+// Whether two labels overlap, or stand side by side closer than the gap that keeps them apart as
+// words (a third of the text's height, at least two pixels): "p12p15p18" reads as one word.
+// Labels stacked like lines of text may touch.
+bool Overlap(const PixelRectangle& a, const PixelRectangle& b) {
+  const int height = std::min(std::abs(a.Top - a.Bottom), std::abs(b.Top - b.Bottom));
+  const int gap = std::max(2, height / 3);
+  return a.Left < b.Right + gap && b.Left < a.Right + gap && a.Bottom < b.Top &&
+         b.Bottom < a.Top;
+}
+
 constexpr float kAxisTextColor[3] = {0.0f, 0.0f, 0.5f};
 constexpr float kAxisLineWidth = 1.5f;
 constexpr float kPickLineWidthFactor = 3.5f;
@@ -308,6 +318,7 @@ void CAxisElement::BindTexture(CGLRenderer* renderer) {
 
 int CAxisElement::Draw(CGLRenderer* renderer) {
   DrawnLabels.clear();
+  DrawnName = PixelRectangle{};
   AutoRange();
   std::unique_ptr<Point3[]> ticks;
   int count = 0;
@@ -347,14 +358,53 @@ double CAxisElement::NameSpacing() const {
   return (static_cast<double>(NameElement->GetFontScale()) + NameShift) * 2.0;
 }
 
-bool CAxisElement::DrawTextAtValue(CStringElement& string, CGLRenderer* scene, const char* text,
-                                   const Point3& position, double value) {
+bool CAxisElement::DrawNameAtValue(CGLRenderer* scene, const char* text, double value) {
+  const Point3 position = LabelPosition(NameSpacing());
   double coordinate = AxisComponent(position);
   if (!ValueCoordinate(value, coordinate)) return false;
   Point3 point = position;
   SetComponent(point, AxisIndex(), coordinate);
-  string.DrawTextAt(scene, text, point.GetX(), point.GetY(), point.GetZ());
+  Point3 labelPoint = LabelPosition(LabelSpacing());
+  SetComponent(labelPoint, AxisIndex(), coordinate);
+  StepClearOfLabels(scene, text, labelPoint, point);
+  NameElement->DrawTextAt(scene, text, point.GetX(), point.GetY(), point.GetZ());
+  if (scene != nullptr &&
+      !NameElement->TextWindowRect(scene, text, point.GetX(), point.GetY(), point.GetZ(), DrawnName))
+    DrawnName = PixelRectangle{};
   return true;
+}
+
+void CAxisElement::StepClearOfLabels(CGLRenderer* scene, const char* text, const Point3& from,
+                                     Point3& point) {
+  PixelRectangle name;
+  if (DrawnLabels.empty() || scene == nullptr ||
+      !NameElement->TextWindowRect(scene, text, point.GetX(), point.GetY(), point.GetZ(), name))
+    return;
+  const auto meetsLabel = [this](const PixelRectangle& rect) {
+    return std::any_of(DrawnLabels.begin(), DrawnLabels.end(),
+                       [&rect](const PixelRectangle& label) { return Overlap(label, rect); });
+  };
+  if (!meetsLabel(name)) return;
+  // Outward: from where the labels stand to where the name stands, on the screen.
+  int lx = 0, ly = 0, nx = 0, ny = 0;
+  double lz = 0.0, nz = 0.0;
+  if (!scene->Project(from.GetX(), from.GetY(), from.GetZ(), lx, ly, lz) ||
+      !scene->Project(point.GetX(), point.GetY(), point.GetZ(), nx, ny, nz))
+    return;
+  const double length = std::hypot(nx - lx, ny - ly);
+  if (!(length > 0.0)) return;
+  const double dx = (nx - lx) / length, dy = (ny - ly) / length;
+  constexpr int kFarthestStep = 256;
+  for (int step = 1; step <= kFarthestStep; ++step) {
+    const int ox = static_cast<int>(std::lround(dx * step));
+    const int oy = static_cast<int>(std::lround(dy * step));
+    const PixelRectangle moved{name.Left + ox, name.Top + oy, name.Right + ox, name.Bottom + oy};
+    if (meetsLabel(moved)) continue;
+    double x = 0.0, y = 0.0, z = 0.0;
+    if (scene->Unproject(nx + ox, ny + oy, nz, x, y, z))
+      point = Point3(x, y, z);
+    return;
+  }
 }
 
 // ---- property pages -------------------------------------------------------------------------
@@ -505,16 +555,6 @@ void CXAxisElement::GetSourceRange(CDataSource* source, double& minimum, double&
 
 namespace {
 
-// Whether two labels overlap, or stand side by side closer than the gap that keeps them apart as
-// words (a third of the text's height, at least two pixels): "p12p15p18" reads as one word.
-// Labels stacked like lines of text may touch.
-bool Overlap(const PixelRectangle& a, const PixelRectangle& b) {
-  const int height = std::min(std::abs(a.Top - a.Bottom), std::abs(b.Top - b.Bottom));
-  const int gap = std::max(2, height / 3);
-  return a.Left < b.Right + gap && b.Left < a.Right + gap && a.Bottom < b.Top &&
-         b.Bottom < a.Top;
-}
-
 // Indices into rects of every k-th label for the smallest k at which no label runs into the
 // previous one kept; the last label is always kept (the one before it goes when they meet).
 std::vector<size_t> ThinLabels(const std::vector<PixelRectangle>& rects) {
@@ -625,8 +665,7 @@ void CXAxisElement::DrawName(CGLRenderer* scene) {
   double minimum = 0.0, maximum = 0.0;
   GetSourceRange(source, minimum, maximum);
   NameElement->ScaleFont(TickPixelLength());
-  DrawTextAtValue(*NameElement, scene, text, LabelPosition(NameSpacing()),
-                  (minimum + maximum) / 2.0);
+  DrawNameAtValue(scene, text, (minimum + maximum) / 2.0);
 }
 
 // ---- CYAxisElement --------------------------------------------------------------------------
@@ -710,7 +749,7 @@ void CYAxisElement::DrawName(CGLRenderer* scene) {
       Logarithmic != 0 ? std::pow(10.0, (std::log10(Minimum) + std::log10(Maximum)) / 2.0)
                        : (Minimum + Maximum) / 2.0;
   NameElement->ScaleFont(TickPixelLength());
-  DrawTextAtValue(*NameElement, scene, text, LabelPosition(NameSpacing()), middle);
+  DrawNameAtValue(scene, text, middle);
 }
 
 // ---- CZAxisElement --------------------------------------------------------------------------

@@ -129,8 +129,6 @@ class CAxisElement : public C3DAreaElement {
   int32_t Logarithmic = 0;
 
  protected:
-  // Writes text with its point's component along the axis at value; false (nothing drawn) when
-  // value lies outside the range.
   // Labels at their values along the axis, thinned regularly where they would run into each
   // other (every k-th for the smallest k that keeps them apart, the first and the last kept).
   struct ValueLabel {
@@ -141,6 +139,7 @@ class CAxisElement : public C3DAreaElement {
   // pass) are left out first.
   void DrawThinnedLabels(CGLRenderer* scene, const std::vector<ValueLabel>& labels);
   std::vector<PixelRectangle> DrawnLabels;
+  PixelRectangle DrawnName;
   // The labels the axes before this one in its group drew in this pass.
   std::vector<PixelRectangle> LabelsDrawnBefore() const;
 
@@ -148,10 +147,16 @@ class CAxisElement : public C3DAreaElement {
   // Window rectangles (y upward, Top above Bottom) of the labels the last drawing wrote (the value
   // axis's labels too, which are not thinned).
   const std::vector<PixelRectangle>& DrawnLabelRects() const { return DrawnLabels; }
+  // The window rectangle of the name the last drawing wrote (empty when none).
+  const PixelRectangle& DrawnNameRect() const { return DrawnName; }
 
  protected:
-  bool DrawTextAtValue(CStringElement& string, CGLRenderer* scene, const char* text,
-                       const Point3& position, double value);
+  // The axis's name at value along the axis, at the name's spacing; false (nothing drawn) when
+  // value lies outside the range. A name that would run into the labels drawn steps outward.
+  bool DrawNameAtValue(CGLRenderer* scene, const char* text, double value);
+  // Moves point (the name's anchor) on the screen, away from `from` (where the labels stand), by
+  // the fewest pixels that keep the name clear of the labels drawn.
+  void StepClearOfLabels(CGLRenderer* scene, const char* text, const Point3& from, Point3& point);
   // Labels and names keep their size relative to the chart.
   double LabelSpacing() const;
   double NameSpacing() const;

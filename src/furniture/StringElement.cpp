@@ -476,10 +476,19 @@ bool CStringElement::TextWindowRect(CGLRenderer* scene, const char* text, double
   double wz = 0.0;
   if (!CentredStart(scene, text, x, y, z, wx, wy, wz, cx, cy)) return false;
   // Here Top is the upper edge in window rows, which count upward.
-  if (VerticalText != 0)
-    rect = PixelRectangle{wx, wy, wx + cx, wy - cy};
-  else
+  if (VerticalText != 0) {
+    // A column of glyphs, each centred in a cell of the font's average width from the start; the
+    // first stands its ascent above the start, the walk ends at the last one's foot.
+    int width = cx, rise = 0;
+    if (IFont* font = PixelFont()) {
+      const TextMetrics metrics = font->Metrics();
+      width = std::max(cx, metrics.AveCharWidth);
+      rise = std::max(metrics.Ascent, 0);
+    }
+    rect = PixelRectangle{wx, wy + rise, wx + width, wy - cy};
+  } else {
     rect = PixelRectangle{wx, wy + cy, wx + cx, wy};
+  }
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Where the category axis and the depth axis meet, their labels do not run into each other: the
-// depth axis leaves out a series name that would cover a category label.
+// depth axis leaves out a series name that would cover a category label. An axis's name keeps
+// off its labels.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,9 +23,10 @@ constexpr int kHeight = 600;
 constexpr int kSeries = 8;
 constexpr int kPoints = 12;
 
-bool Intersect(const PixelRectangle& a, const PixelRectangle& b) {
-  // Window rectangles, y upward: Top above Bottom.
-  return a.Left < b.Right && b.Left < a.Right && a.Bottom < b.Top && b.Bottom < a.Top;
+// Window rectangles, y upward (Top above Bottom), that overlap or stand side by side closer than
+// gap pixels.
+bool Meet(const PixelRectangle& a, const PixelRectangle& b, int gap = 0) {
+  return a.Left < b.Right + gap && b.Left < a.Right + gap && a.Bottom < b.Top && b.Bottom < a.Top;
 }
 
 class AxisLabelsMeetTest : public ::testing::Test {
@@ -79,13 +81,16 @@ class AxisLabelsMeetTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(AxisLabelsMeetTest, SeriesNamesLeaveTheCategoryLabelsAlone) {
+TEST_F(AxisLabelsMeetTest, LabelsAndNamesOfTheAxesKeepOffEachOther) {
   struct View {
     float x, y, z;
   };
   // The bar chart's own view, where the last category label reaches the first series name, and
-  // two more.
-  const View views[] = {{15.504f, -14.4775f, -3.9671f}, {20.0f, -40.0f, 0.0f}, {10.0f, 30.0f, 0.0f}};
+  // three more (in the last the value axis's name would touch its labels).
+  const View views[] = {{15.504f, -14.4775f, -3.9671f},
+                        {20.0f, -40.0f, 0.0f},
+                        {10.0f, 30.0f, 0.0f},
+                        {10.0f, 55.0f, 0.0f}};
   for (const View& view : views) {
     SCOPED_TRACE(testing::Message() << view.x << ", " << view.y << ", " << view.z);
     Show(view.x, view.y, view.z);
@@ -98,9 +103,15 @@ TEST_F(AxisLabelsMeetTest, SeriesNamesLeaveTheCategoryLabelsAlone) {
     ASSERT_GE(x->DrawnLabelRects().size(), 2u);
     for (const CAxisElement* earlier : {x, y})
       for (const PixelRectangle& a : earlier->DrawnLabelRects())
-        for (const PixelRectangle& b : z->DrawnLabelRects()) EXPECT_FALSE(Intersect(a, b));
+        for (const PixelRectangle& b : z->DrawnLabelRects()) EXPECT_FALSE(Meet(a, b));
     for (const PixelRectangle& a : y->DrawnLabelRects())
-      for (const PixelRectangle& b : x->DrawnLabelRects()) EXPECT_FALSE(Intersect(a, b));
+      for (const PixelRectangle& b : x->DrawnLabelRects()) EXPECT_FALSE(Meet(a, b));
+    // Each axis's name keeps off its own labels, two pixels at least beside them.
+    for (const CAxisElement* axis : {x, y}) {
+      ASSERT_NE(axis->DrawnNameRect(), PixelRectangle{});
+      for (const PixelRectangle& label : axis->DrawnLabelRects())
+        EXPECT_FALSE(Meet(axis->DrawnNameRect(), label, 2));
+    }
   }
   // In the chart's own view some series names remain.
   Show(15.504f, -14.4775f, -3.9671f);
