@@ -366,18 +366,15 @@ bool CAxisElement::DrawNameAtValue(CGLRenderer* scene, const char* text, double 
   SetComponent(point, AxisIndex(), coordinate);
   Point3 labelPoint = LabelPosition(LabelSpacing());
   SetComponent(labelPoint, AxisIndex(), coordinate);
-  StepClearOfLabels(scene, text, labelPoint, point);
+  StepClearOfLabels(scene, text, labelPoint, point, DrawnName);
   NameElement->DrawTextAt(scene, text, point.GetX(), point.GetY(), point.GetZ());
-  if (scene != nullptr &&
-      !NameElement->TextWindowRect(scene, text, point.GetX(), point.GetY(), point.GetZ(), DrawnName))
-    DrawnName = PixelRectangle{};
   return true;
 }
 
 void CAxisElement::StepClearOfLabels(CGLRenderer* scene, const char* text, const Point3& from,
-                                     Point3& point) {
-  PixelRectangle name;
-  if (DrawnLabels.empty() || scene == nullptr ||
+                                     Point3& point, PixelRectangle& name) {
+  name = PixelRectangle{};
+  if (scene == nullptr ||
       !NameElement->TextWindowRect(scene, text, point.GetX(), point.GetY(), point.GetZ(), name))
     return;
   const auto meetsLabel = [this](const PixelRectangle& rect) {
@@ -401,8 +398,10 @@ void CAxisElement::StepClearOfLabels(CGLRenderer* scene, const char* text, const
     const PixelRectangle moved{name.Left + ox, name.Top + oy, name.Right + ox, name.Bottom + oy};
     if (meetsLabel(moved)) continue;
     double x = 0.0, y = 0.0, z = 0.0;
-    if (scene->Unproject(nx + ox, ny + oy, nz, x, y, z))
+    if (scene->Unproject(nx + ox, ny + oy, nz, x, y, z)) {
       point = Point3(x, y, z);
+      name = moved;
+    }
     return;
   }
 }

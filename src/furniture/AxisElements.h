@@ -155,8 +155,10 @@ class CAxisElement : public C3DAreaElement {
   // value lies outside the range. A name that would run into the labels drawn steps outward.
   bool DrawNameAtValue(CGLRenderer* scene, const char* text, double value);
   // Moves point (the name's anchor) on the screen, away from `from` (where the labels stand), by
-  // the fewest pixels that keep the name clear of the labels drawn.
-  void StepClearOfLabels(CGLRenderer* scene, const char* text, const Point3& from, Point3& point);
+  // the fewest pixels that keep the name clear of the labels drawn; name := the name's window
+  // rectangle there (empty when the point does not project).
+  void StepClearOfLabels(CGLRenderer* scene, const char* text, const Point3& from, Point3& point,
+                         PixelRectangle& name);
   // Labels and names keep their size relative to the chart.
   double LabelSpacing() const;
   double NameSpacing() const;
