@@ -297,8 +297,7 @@ void CStringElement::EnsureGlyphLists(const char* text) {
                        static_cast<int>(collected.size()));
     return;
   }
-  LogFont request = Font;
-  request.Height = std::clamp(PointsToPixels(DrawnFontHeight()), -kMaxPixelHeight, kMaxPixelHeight);
+  const LogFont request = PixelRequest();
   renderer->BuildFontBitmaps(
       FontRasterizer(), request, DrawingDotsPerInch(window), static_cast<GLuint>(ListBase),
       reinterpret_cast<const unsigned char*>(collected.data()), static_cast<int>(collected.size()));
@@ -505,8 +504,7 @@ bool CStringElement::WalkVertical(CGLRenderer* scene, double x, double y, double
   IFont* font = PixelFont();
   if (!font) return false;
   const TextMetrics metrics = font->Metrics();
-  const int pixelHeight =
-      std::clamp(PointsToPixels(DrawnFontHeight()), -kMaxPixelHeight, kMaxPixelHeight);
+  const int pixelHeight = PixelRequest().Height;
 
   int wx = 0, wy = 0;
   double wz = 0.0;

@@ -187,7 +187,8 @@ void C3DBarDataElement::BuildGeometry() {
 
   CGLRenderer* renderer = window->Renderer();
   const float width = ShapeWidth();
-  const int steps = DrawnSteps(BarBevelSteps < 0 ? 0 : std::min(BarBevelSteps, kMostBevelSteps));
+  const double pixels = PixelWidth();
+  const int steps = DrawnSteps(pixels);
   BuiltSteps = steps;
   // The cap height the builder really uses (none without bevel steps), so drawing scales the side
   // wall to meet the cap exactly.
@@ -197,7 +198,7 @@ void C3DBarDataElement::BuildGeometry() {
   BuiltHeight = std::isfinite(ratio) ? static_cast<float>(ratio) : 0.0f;
   if (!(BuiltHeight > BuiltCapHeight)) BuiltHeight = BuiltCapHeight + kLowestSideHeight;
 
-  BuiltPlain = DrawnTiny();
+  BuiltPlain = DrawnTiny(pixels);
   if (!batched && BuiltPlain)
     renderer->BuildPlainBarLists(BarSideList, BarCapList, width);
   else if (!batched)
@@ -215,23 +216,21 @@ double C3DBarDataElement::PixelWidth() const {
   return std::isfinite(pixels) ? pixels : 0.0;
 }
 
-bool C3DBarDataElement::DrawnTiny() const {
-  const double pixels = PixelWidth();
+bool C3DBarDataElement::DrawnTiny(double pixels) {
   return pixels > 0.0 && pixels < kPlainBarPixels;
 }
 
-int C3DBarDataElement::DrawnSteps(int steps) const {
+int C3DBarDataElement::DrawnSteps(double pixels) const {
+  const int steps = BarBevelSteps < 0 ? 0 : std::min(BarBevelSteps, kMostBevelSteps);
   if (steps <= 1) return steps;
-  const double pixels = PixelWidth();
   if (pixels <= 0.0 || pixels >= kFullBevelPixels) return steps;
   const double wanted = std::ceil(static_cast<double>(steps) * pixels / kFullBevelPixels);
   return std::clamp(static_cast<int>(wanted), 1, steps);
 }
 
-void C3DBarDataElement::DrawnCorners(float& radius, int& steps) const {
+void C3DBarDataElement::DrawnCorners(double pixels, float& radius, int& steps) const {
   radius = BarCornerRadius;
   steps = BuiltSteps;
-  const double pixels = PixelWidth();
   // No size on screen known (nothing laid out yet): the full shape, as DrawnSteps gives it.
   if (pixels <= 0.0 || pixels >= kFullBevelPixels) return;
   // The cross-section's corner radius is that fraction of half the bar's width.
@@ -278,11 +277,11 @@ void C3DBarDataElement::DrawElement(const PixelRectangle& parentPixelRect,
   DrawAfter(renderer);
 }
 
-void C3DBarDataElement::AddToBatch(CBarBatch& batch, double width) {
+void C3DBarDataElement::AddToBatch(CBarBatch& batch, double width, double pixels) {
   BarInstance bar;
   float cornerRadius = BarCornerRadius;
   int cornerSteps = BuiltSteps;
-  DrawnCorners(cornerRadius, cornerSteps);
+  DrawnCorners(pixels, cornerRadius, cornerSteps);
   bar.Mesh = batch.Mesh(ShapeWidth(), cornerRadius, EffectiveTopRadius(), BuiltSteps, BuiltPlain,
                         cornerSteps);
   if (bar.Mesh == nullptr) return;
@@ -321,9 +320,8 @@ int C3DBarDataElement::Draw(CGLRenderer* renderer) {
   if (renderer == nullptr) return 0;
   // A bar that grew past or shrank below a few pixels gets the other kind of shape, and a bar
   // that changed its width on screen the bevel steps worth drawing there.
-  if (GeometryBuilt &&
-      (BuiltPlain != DrawnTiny() ||
-       BuiltSteps != DrawnSteps(BarBevelSteps < 0 ? 0 : std::min(BarBevelSteps, kMostBevelSteps))))
+  const double pixels = PixelWidth();
+  if (GeometryBuilt && (BuiltPlain != DrawnTiny(pixels) || BuiltSteps != DrawnSteps(pixels)))
     GeometryBuilt = 0;
   if (!GeometryBuilt) BuildGeometry();
   if (!GeometryBuilt) return 0;
@@ -344,7 +342,7 @@ int C3DBarDataElement::Draw(CGLRenderer* renderer) {
   const double width = scale * Width;
   if (width != 0.0 && std::isfinite(width) && std::isfinite(Height)) {
     if (batch != nullptr)
-      AddToBatch(*batch, width);
+      AddToBatch(*batch, width, pixels);
     else if (BuiltPlain)
       renderer->DrawPlainBar(BarSideList, TextureId, Height, width, PosX, PosY, PosZ);
     else

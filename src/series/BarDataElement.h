@@ -62,24 +62,25 @@ class C3DBarDataElement : public CDataElement {
  private:
   void DeleteLists();
   // The bar's width on screen in pixels; 0 when it is not known (no group, nothing laid out).
+  // Taken once per draw and handed to the choices below.
   double PixelWidth() const;
-  // Whether the bar is drawn so small that its rounding cannot be seen (during a layout).
-  bool DrawnTiny() const;
-  // The bevel steps worth drawing at the bar's width on screen: all from kFullBevelPixels wide,
-  // fewer below.
-  int DrawnSteps(int steps) const;
+  // Whether a bar that many pixels wide is drawn so small that its rounding cannot be seen.
+  static bool DrawnTiny(double pixels);
+  // The bevel steps (of the element's own) worth drawing at that width on screen: all from
+  // kFullBevelPixels wide, fewer below.
+  int DrawnSteps(double pixels) const;
   // The rounding of the cross-section's corners worth drawing below kFullBevelPixels: none when
   // its radius on screen is under a pixel (the corners then cost a dozen sliver triangles that
   // cover nothing new), else the fewest of the bevel's steps that keep each corner within a
   // quarter of a pixel of its arc.
-  void DrawnCorners(float& radius, int& steps) const;
+  void DrawnCorners(double pixels, float& radius, int& steps) const;
   // The shape's width in its own units (series a little narrower each, so that bars of
   // neighbouring series never share a face).
   float ShapeWidth() const;
   // The rounding of the top: none on lower bars of a stack.
   float EffectiveTopRadius() const;
-  // Places this bar into the group's arrays.
-  void AddToBatch(CBarBatch& batch, double width);
+  // Places this bar, pixels wide on screen, into the group's arrays.
+  void AddToBatch(CBarBatch& batch, double width, double pixels);
   // The series element's bevel into this element (nothing without one).
   void TakeSeriesBevel();
   // This element's bevel into the series element and every element rebuilt.

@@ -15,6 +15,7 @@
 #include "model/DataSource.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/OffscreenSurface.h"
+#include "support/GLTest.h"
 
 namespace {
 
@@ -31,13 +32,6 @@ bool Meet(const PixelRectangle& a, const PixelRectangle& b, int gap = 0) {
 
 class AxisLabelsMeetTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetFocusHost(&Host); }
-  void TearDown() override {
-    Window.reset();
-    Surface.reset();
-    SetFocusHost(nullptr);
-  }
-
   // A bar chart of long category names ("Series number 0" ...) and short series names (P0 ...),
   // drawn at the given orientation.
   void Show(float x, float y, float z) {
@@ -51,14 +45,14 @@ class AxisLabelsMeetTest : public ::testing::Test {
 
   void Build() {
     Surface = std::make_unique<COffscreenSurface>(kWidth, kHeight);
-    Host.SetClientRect({0, 0, kWidth, kHeight});
+    Host->SetClientRect({0, 0, kWidth, kHeight});
     std::vector<double> values(kSeries * kPoints);
     for (size_t i = 0; i < values.size(); ++i) values[i] = 1.0 + static_cast<double>(i % 7);
     std::vector<std::string> names;
     for (int s = 0; s < kSeries; ++s) names.push_back("P" + std::to_string(s));
     std::vector<const char*> labels;
     for (const std::string& name : names) labels.push_back(name.c_str());
-    Window = BuildChart(Surface.get(), &Host, kChartBar, "Bars", kSeries, kPoints, nullptr,
+    Window = BuildChart(Surface.get(), &*Host, kChartBar, "Bars", kSeries, kPoints, nullptr,
                         nullptr, values.data(), nullptr, labels.data(), kSeries, 1);
     ASSERT_NE(Window, nullptr);
     CDataSource* source = Window->FindDataSource(1);
@@ -74,7 +68,7 @@ class AxisLabelsMeetTest : public ::testing::Test {
     return static_cast<CAxisElement*>(found);
   }
 
-  CHeadlessHost Host;
+  ScopedHeadlessHost Host;  // the focus host while the test runs; goes after the window
   std::unique_ptr<COffscreenSurface> Surface;
   std::unique_ptr<CChartWindow> Window;
 };
